@@ -1,0 +1,53 @@
+#pragma once
+// The seam between the core and a person: message boxes, questions, the status line, the
+// clipboard, timers and calls posted to the UI thread. The Qt front end, the console front end
+// and the tests' scripted host implement it.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mirel {
+
+enum class BoxIcon { None, Information, Error, Warning, Question };
+enum class Answer { Yes, No, Cancel };
+
+struct FileChoice {
+  std::string title;
+  std::string directory;
+  std::string filter;      // e.g. "C files (*.c *.h)"
+  bool save = false;       // a name for writing rather than an existing file
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // A modal box with one OK button.
+  virtual void ShowBox(std::string_view title, std::string_view text, BoxIcon icon) = 0;
+  // Yes/No (or Yes/No/Cancel when withCancel) question.
+  virtual Answer Ask(std::string_view title, std::string_view text, bool withCancel) = 0;
+  // A line of text typed by the user; nothing when cancelled.
+  virtual std::optional<std::string> AskText(std::string_view title, std::string_view prompt,
+                                             std::string_view initial) = 0;
+  virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+
+  virtual void SetStatus(std::string_view text) = 0;
+  virtual void Beep() = 0;
+  virtual void SetWaitCursor(bool on) = 0;
+  // Brings a minimised frame back before a box is shown over it.
+  virtual void RestoreFrame() = 0;
+
+  virtual std::string ClipboardText() = 0;
+  virtual void SetClipboardText(std::string_view text) = 0;
+
+  // Runs a call later on the UI thread; safe to call from any thread.
+  virtual void Post(std::function<void()> call) = 0;
+  // Starts (or restarts) timer id firing every ms milliseconds on the UI thread.
+  virtual void StartTimer(int id, int ms, std::function<void()> tick) = 0;
+  virtual void StopTimer(int id) = 0;
+};
+
+}  // namespace mirel
