@@ -5,21 +5,11 @@
 #include <vector>
 
 #include "app/console_host.h"
+#include "app/mirelc_commands.h"
 #include "shell/catalogue.h"
 
 namespace mirel {
 namespace {
-
-struct Options {
-  ConsoleHost::Policy policy = ConsoleHost::Policy::AskTerminal;
-  std::vector<std::string> args;  // after the subcommand, flags removed
-  std::vector<std::string> flags;
-  bool Has(const char* flag) const {
-    for (const auto& f : flags)
-      if (f == flag) return true;
-    return false;
-  }
-};
 
 std::string Escaped(const char* text) {
   std::string out;
@@ -31,7 +21,9 @@ std::string Escaped(const char* text) {
   return out;
 }
 
-int CatalogueCommand(Host&, const Options& o) {
+}  // namespace
+
+int CatalogueCommand(Host&, const McOptions& o) {
   if (!o.args.empty()) {
     std::cout << Text(static_cast<unsigned>(std::stoul(o.args[0]))) << "\n";
     return 0;
@@ -40,13 +32,10 @@ int CatalogueCommand(Host&, const Options& o) {
   return 0;
 }
 
-struct Command {
-  const char* name;
-  const char* usage;
-  int (*run)(Host&, const Options&);
-};
+namespace {
 
-const Command kCommands[] = {
+// One row per subcommand; each lives in its own mirelc_<name>.cpp.
+const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
 };
@@ -62,8 +51,8 @@ int Usage(std::ostream& out) {
 
 int main(int argc, char** argv) {
   using namespace mirel;
-  Options o;
-  const Command* command = nullptr;
+  McOptions o;
+  const McCommand* command = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {

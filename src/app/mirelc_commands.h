@@ -1,0 +1,29 @@
+#pragma once
+// The subcommands of mirelc, each in its own mirelc_<name>.cpp.
+#include <string>
+#include <vector>
+
+#include "app/console_host.h"
+
+namespace mirel {
+
+struct McOptions {
+  ConsoleHost::Policy policy = ConsoleHost::Policy::AskTerminal;
+  std::vector<std::string> args;   // after the subcommand, flags removed
+  std::vector<std::string> flags;  // every "--name" or "--name=value" argument
+  bool Has(const char* flag) const {
+    for (const auto& f : flags)
+      if (f == flag) return true;
+    return false;
+  }
+};
+
+struct McCommand {
+  const char* name;
+  const char* usage;
+  int (*run)(Host&, const McOptions&);
+};
+
+int CatalogueCommand(Host& host, const McOptions& o);
+
+}  // namespace mirel
