@@ -38,6 +38,11 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"hexdump", "hexdump FILE [--rep=NAME] [--decimal] [--offset=N] [--rows=N]\n"
+                "                          rows as the binary editor shows them",
+     HexdumpCommand},
+    {"struct", "struct FILE.str [NAME]  the structures of a description file, or one of them",
+     StructCommand},
 };
 
 int Usage(std::ostream& out) {

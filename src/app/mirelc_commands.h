@@ -25,5 +25,7 @@ struct McCommand {
 };
 
 int CatalogueCommand(Host& host, const McOptions& o);
+int HexdumpCommand(Host& host, const McOptions& o);
+int StructCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
