@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "gui/form_dialog.h"
 #include "gui/output_window.h"
 
 namespace mirel {
@@ -60,6 +61,11 @@ std::optional<std::string> QtHost::ChooseFile(const FileChoice& choice) {
       : QFileDialog::getOpenFileName(frame_, Q(choice.title), Q(choice.directory), Q(choice.filter));
   if (name.isEmpty()) return std::nullopt;
   return S(name);
+}
+
+int QtHost::RunForm(Form& form) {
+  FormDialog dialog(form, frame_);
+  return dialog.Run();
 }
 
 void QtHost::SetStatus(std::string_view text) {

@@ -27,6 +27,7 @@ class QtHost : public QObject, public Host {
   std::optional<std::string> AskText(std::string_view title, std::string_view prompt,
                                      std::string_view initial) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  int RunForm(Form& form) override;
   void SetStatus(std::string_view text) override;
   void Beep() override;
   void SetWaitCursor(bool on) override;

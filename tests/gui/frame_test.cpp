@@ -7,17 +7,12 @@
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_host.h"
+#include "gui_test_app.h"
 
 namespace mirel {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& App() { return TestApp(); }
 
 TEST(Frame, StatusLineAndOutputLines) {
   App();
