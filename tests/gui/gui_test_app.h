@@ -3,13 +3,7 @@
 
 namespace mirel {
 
-// One application object for every GUI test of the program.
-inline QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The application object made by the GUI tests' main.
+inline QApplication& TestApp() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 }  // namespace mirel
