@@ -47,8 +47,9 @@ struct RegexMatch {
 enum class RegexResult : std::uint8_t {
   kNoMatch,
   kMatch,
-  // Only when the line is too long to bound the backtracking by remembering failed states
-  // and the fallback ran out of its step allowance; callers treat it as "no match".
+  // The search gave up: the line was too long for the table of tried states and the
+  // search without it used up its step allowance, or the line passes a gigabyte.
+  // Callers treat it as "no match".
   kTooComplex,
 };
 
@@ -101,6 +102,10 @@ class Regex {
   int groups_ = 0;
   int memoRows_ = 0;
   int firstChar_ = -1;
+  // Bytes a match can start with, when every match takes at least one: a wider form of the
+  // first character that spares trying most positions of an alternation or a set.
+  bool hasStartBytes_ = false;
+  CharSet startBytes_{};
   bool anchored_ = false;
   std::string literal_;
   mutable std::vector<std::uint64_t> memo_;

@@ -35,6 +35,7 @@ class RegexCompiler {
       // ParseAlternation stops only at the end or at a ")" that no "(" opened.
       if (!AtEnd()) throw CompileFailure{RegexError::kMismatchedParens};
       out_.firstChar_ = FirstChar(root);
+      out_.hasStartBytes_ = !AddStartBytes(root, out_.startBytes_);
       out_.anchored_ = Anchored(root);
       if (CanBeginWithRepeat(root)) {
         std::string run;
@@ -197,6 +198,36 @@ class RegexCompiler {
       }
       default: return -1;
     }
+  }
+
+  // Adds every byte that a match of the node can start with; true when the node can also
+  // match nothing, so that what follows it may start the match as well.
+  bool AddStartBytes(int n, Regex::CharSet& bytes) const {
+    const Node& node = nodes_[n];
+    switch (node.kind) {
+      case Node::kChar: bytes[node.c >> 6] |= std::uint64_t{1} << (node.c & 63); return false;
+      case Node::kAny: bytes.fill(~std::uint64_t{0}); return false;
+      case Node::kSet:
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] |= out_.sets_[node.index][i];
+        return false;
+      case Node::kBol:
+      case Node::kEol: return true;
+      case Node::kGroup:
+      case Node::kPlus: return AddStartBytes(node.kids[0], bytes);
+      case Node::kStar:
+      case Node::kQuest: AddStartBytes(node.kids[0], bytes); return true;
+      case Node::kConcat:
+        for (int kid : node.kids) {
+          if (!AddStartBytes(kid, bytes)) return false;
+        }
+        return true;
+      case Node::kAlt: {
+        bool empty = false;
+        for (int kid : node.kids) empty = AddStartBytes(kid, bytes) || empty;
+        return empty;
+      }
+    }
+    return true;
   }
 
   // True when every match must start at the start of the text.

@@ -42,15 +42,12 @@ struct StarState {
 class RegexMatcher {
  public:
   RegexMatcher(const Regex& regex, std::string_view text, const RegexTuning& tuning)
-      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning) {
-    std::size_t bits = static_cast<std::size_t>(re_.memoRows_) * (text.size() + 1);
-    useMemo_ = re_.memoRows_ > 0 && text.size() < INT_MAX / 2 && bits <= tuning.memoBitLimit;
-    if (useMemo_) re_.memo_.assign((bits + 63) / 64, 0);
-    stars_.resize(re_.memoRows_);
-  }
+      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning) {}
 
   RegexResult Search(std::size_t from, RegexMatch* match) {
-    if (from > text_.size() || text_.size() >= INT_MAX / 2) return RegexResult::kNoMatch;
+    // Positions are ints; a line of a gigabyte is refused rather than searched wrongly.
+    if (text_.size() >= INT_MAX / 2) return RegexResult::kTooComplex;
+    if (from > text_.size()) return RegexResult::kNoMatch;
     bool aids = tuning_.searchAids;
     if (aids && re_.anchored_ && from != 0) return RegexResult::kNoMatch;
     if (aids && !re_.literal_.empty() && text_.find(re_.literal_, from) == std::string_view::npos) {
@@ -61,6 +58,9 @@ class RegexMatcher {
         const void* hit = start < n_ ? std::memchr(text_.data() + start, re_.firstChar_, n_ - start) : nullptr;
         if (!hit) break;
         start = static_cast<int>(static_cast<const char*>(hit) - text_.data());
+      } else if (aids && re_.hasStartBytes_) {
+        while (start < n_ && !InSet(re_.startBytes_, text_[start])) ++start;
+        if (start == n_) break;  // every match takes a character
       }
       if (Run(start)) {
         Fill(match);
@@ -75,7 +75,18 @@ class RegexMatcher {
  private:
   using Op = Regex::Op;
 
+  // The tables are set up at the first start position tried, so that the many lines
+  // the search aids rule out cost nothing.
+  void Prepare() {
+    prepared_ = true;
+    std::size_t bits = static_cast<std::size_t>(re_.memoRows_) * (text_.size() + 1);
+    useMemo_ = re_.memoRows_ > 0 && bits <= tuning_.memoBitLimit;
+    if (useMemo_) re_.memo_.assign((bits + 63) / 64, 0);
+    stars_.resize(re_.memoRows_);
+  }
+
   bool Run(int start) {
+    if (!prepared_) Prepare();
     caps_.fill(-1);
     caps_[0] = start;
     stack_.clear();
@@ -154,8 +165,13 @@ class RegexMatcher {
     switch (atom) {
       case Op::kChar: return c == in.c;
       case Op::kAny: return true;
-      default: return (re_.sets_[in.x][c >> 6] >> (c & 63)) & 1;
+      default: return InSet(re_.sets_[in.x], ch);
     }
+  }
+
+  static bool InSet(const Regex::CharSet& set, char ch) {
+    auto c = static_cast<std::uint8_t>(ch);
+    return (set[c >> 6] >> (c & 63)) & 1;
   }
 
   // Where a star starting at pos stops: the end of the run of its atom.
@@ -233,6 +249,7 @@ class RegexMatcher {
   std::string_view text_;
   int n_;
   const RegexTuning& tuning_;
+  bool prepared_ = false;
   bool useMemo_ = false;
   bool tooComplex_ = false;
   std::uint64_t steps_ = 0;
