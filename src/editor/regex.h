@@ -57,7 +57,7 @@ enum class RegexResult : std::uint8_t {
 // shrink the limits to check that the results do not depend on them.
 struct RegexTuning {
   bool searchAids = true;
-  // Largest table of failed (instruction, position) states, in bits.
+  // Largest table of tried (instruction, position) states, in bits.
   std::size_t memoBitLimit = std::size_t{1} << 28;
   // Steps allowed to a search that runs without that table.
   std::uint64_t stepLimit = std::uint64_t{1} << 26;
@@ -94,6 +94,7 @@ class Regex {
   using CharSet = std::array<std::uint64_t, 4>;
 
  private:
+  Regex() = default;  // only Compile makes one, so every Regex holds a program
   friend class RegexCompiler;
   friend class RegexMatcher;
 

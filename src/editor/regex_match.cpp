@@ -8,7 +8,10 @@
 // loop and join of the program passes a choice point, and each choice point records the
 // positions it has been tried at, for all start positions of the search together. So a
 // search takes at most (choice points x (line length + 1)) visits, each followed by a
-// straight run of at most the program's length. Only when that table would pass
+// straight run of at most the program's length and, at a star, the scan of its run. Each
+// star remembers its last run, so a star met at every position of one run (the usual
+// case) scans it once; only contrived expressions can make the scans quadratic in the
+// line length, never exponential. Only when the table would pass
 // RegexTuning::memoBitLimit bits does the search run without it, under a step allowance.
 #include <climits>
 #include <cstring>
