@@ -33,6 +33,12 @@ class Host {
   virtual std::optional<std::string> AskText(std::string_view title, std::string_view prompt,
                                              std::string_view initial) = 0;
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+  // A directory chosen by the user; nothing when cancelled. Hosts without a directory chooser
+  // ask for the path as text.
+  virtual std::optional<std::string> ChooseDirectory(std::string_view title,
+                                                     std::string_view prompt) {
+    return AskText(title, prompt, "");
+  }
 
   virtual void SetStatus(std::string_view text) = 0;
   virtual void Beep() = 0;
