@@ -280,7 +280,7 @@ FileRegistry::ReadResult FileRegistry::ReadFile(std::unique_ptr<RegNode>& tree) 
   loaded_ = true;
   std::string bytes;
   if (!ReadAll(path_, bytes)) {
-    if (errno == ENOENT) {
+    if (errno == ENOENT || errno == ENOTDIR) {  // no such file: a first run
       tree = std::make_unique<RegNode>();
       stamp_ = Stamp{};
       return ReadResult::Missing;
