@@ -38,6 +38,10 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"registry", "registry dump [KEY]     the settings store as indented keys and \"name = value\"\n"
+                 "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
+                 "  registry load           loads the settings as the IDE does; names the compiler root",
+     RegistryCommand},
 };
 
 int Usage(std::ostream& out) {

@@ -48,7 +48,9 @@ void AppendEscaped(std::string& out, unsigned char c) {
   }
 }
 
-std::string EscapeName(std::string_view name) {
+}  // namespace
+
+std::string EscapeRegistryName(std::string_view name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
@@ -59,7 +61,7 @@ std::string EscapeName(std::string_view name) {
   return out;
 }
 
-std::string EscapeValue(std::string_view value) {
+std::string EscapeRegistryValue(std::string_view value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(value[i]);
@@ -69,6 +71,8 @@ std::string EscapeValue(std::string_view value) {
   }
   return out;
 }
+
+namespace {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -114,9 +118,9 @@ void Serialize(const RegNode& node, std::string& keyPath, std::string& out) {
     out += keyPath;
     out += "]\n";
     for (const auto& [name, value] : child->values) {
-      out += EscapeName(name);
+      out += EscapeRegistryName(name);
       out += " = ";
-      out += EscapeValue(value);
+      out += EscapeRegistryValue(value);
       out += '\n';
     }
     Serialize(*child, keyPath, out);

@@ -44,6 +44,10 @@ struct RegChange {
 // A key name component is 1..255 bytes without a backslash or control characters.
 bool ValidKeyName(std::string_view name);
 
+// A value name or a value as the file writes it: on one line, every byte readable again.
+std::string EscapeRegistryName(std::string_view name);
+std::string EscapeRegistryValue(std::string_view value);
+
 std::string SerializeRegistry(const RegNode& root);
 
 struct RegistryParseError {

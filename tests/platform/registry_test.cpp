@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/registry_format.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 
 namespace mirel {
@@ -330,6 +332,42 @@ TEST_F(RegistryTest, SavesCreateTheDirectoryAndStayPrivate) {
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(ReadText(nested).substr(ReadText(nested).find("mirel-registry")),
             "mirel-registry 1\n[Software]\nx = 1\nend\n");
+}
+
+// Damaged files come from disks and editors: any bytes must give a tree or a clear fault, and
+// every tree read must write back to text that reads as the same tree.
+TEST(RegistryFormat, MutatedFilesNeverCrashAndReadTreesWriteBackTheSame) {
+  const std::string sample =
+      "# c\nmirel-registry 1\n[Software]\n[Software\\vot\\Mirel]\nTabsize = 4\n"
+      "a \\x3D b = x\\ny\\x20\n = empty name\n[Software\\vot\\Mirel\\p]\nName = p\nend\n";
+  std::optional<RegistryParseError> error;
+  ASSERT_NE(ParseRegistry(sample, error), nullptr);
+  std::mt19937 random(12345);
+  const char alphabet[] = "[]\\=# \nx0\r\t\x7f\xff";
+  int read = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = sample;
+    for (int edits = 1 + static_cast<int>(random() % 4); edits > 0; --edits) {
+      size_t at = random() % (bytes.size() + 1);
+      switch (random() % 3) {
+        case 0: bytes.insert(at, 1, alphabet[random() % (sizeof alphabet - 1)]); break;
+        case 1: if (at < bytes.size()) bytes.erase(at, 1); break;
+        default: bytes.resize(at); break;
+      }
+    }
+    error.reset();
+    auto tree = ParseRegistry(bytes, error);
+    if (!tree) {
+      EXPECT_TRUE(error && error->line > 0 && !error->why.empty());
+      continue;
+    }
+    ++read;
+    std::string text = SerializeRegistry(*tree);
+    auto again = ParseRegistry(text, error);
+    ASSERT_NE(again, nullptr) << text;
+    EXPECT_EQ(SerializeRegistry(*again), text);
+  }
+  EXPECT_GT(read, 0);
 }
 
 TEST(RegistryPath, FollowsTheEnvironment) {
