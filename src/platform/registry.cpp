@@ -148,16 +148,8 @@ bool FileRegistry::Writable(const Handle* handle) {
 bool FileRegistry::ResolvePath(const Handle& parent, std::string_view path,
                                std::vector<std::string>& out) {
   out = parent.path;
-  size_t start = 0;
-  while (start <= path.size() && !path.empty()) {
-    size_t slash = path.find('\\', start);
-    std::string_view part =
-        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (!ValidKeyName(part) || out.size() == kMaxKeyDepth) return Fail(EINVAL);
-    out.emplace_back(part);
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
+  // An empty path names the parent itself.
+  if (!path.empty() && !AppendKeyPath(path, out)) return Fail(EINVAL);
   return true;
 }
 

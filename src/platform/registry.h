@@ -1,7 +1,8 @@
 #pragma once
 // The settings store of the current user: hierarchical keys holding named string values, kept in
 // one text file per user. Key and value names compare without regard to case and keep the case
-// they were created with; keys and values enumerate in the order they were created.
+// they were created with; keys and values enumerate in the order they were created. One store
+// belongs to the UI thread.
 #include <cstddef>
 #include <map>
 #include <memory>

@@ -128,19 +128,6 @@ void Serialize(const RegNode& node, std::string& keyPath, std::string& out) {
   }
 }
 
-bool SplitKeyPath(std::string_view text, std::vector<std::string>& path) {
-  path.clear();
-  size_t start = 0;
-  while (true) {
-    size_t slash = text.find('\\', start);
-    std::string_view part = text.substr(start, slash == std::string_view::npos ? slash : slash - start);
-    if (!ValidKeyName(part) || path.size() == kMaxKeyDepth) return false;
-    path.emplace_back(part);
-    if (slash == std::string_view::npos) return true;
-    start = slash + 1;
-  }
-}
-
 }  // namespace
 
 RegNode* RegNode::Child(std::string_view childName) {
@@ -208,6 +195,19 @@ std::unique_ptr<RegNode> RegNode::Clone() const {
   return copy;
 }
 
+bool AppendKeyPath(std::string_view text, std::vector<std::string>& path) {
+  size_t start = 0;
+  while (true) {
+    size_t slash = text.find('\\', start);
+    std::string_view part =
+        text.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (!ValidKeyName(part) || path.size() == kMaxKeyDepth) return false;
+    path.emplace_back(part);
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 bool ValidKeyName(std::string_view name) {
   if (name.empty() || name.size() > kMaxKeyNameLength) return false;
   for (char c : name)
@@ -255,7 +255,8 @@ std::unique_ptr<RegNode> ParseRegistry(std::string_view text,
       sawEnd = true;
     } else if (line.front() == '[') {
       if (line.size() < 3 || line.back() != ']') return fail("a broken key line");
-      if (!SplitKeyPath(line.substr(1, line.size() - 2), path)) return fail("a bad key name");
+      path.clear();
+      if (!AppendKeyPath(line.substr(1, line.size() - 2), path)) return fail("a bad key name");
       key = root->Make(path);
     } else {
       size_t equal = line.find('=');

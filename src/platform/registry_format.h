@@ -43,6 +43,9 @@ struct RegChange {
 
 // A key name component is 1..255 bytes without a backslash or control characters.
 bool ValidKeyName(std::string_view name);
+// Appends the levels of "A\B\C" to path; false when a level is not a valid name or the path
+// would grow deeper than the limit.
+bool AppendKeyPath(std::string_view text, std::vector<std::string>& path);
 
 // A value name or a value as the file writes it: on one line, every byte readable again.
 std::string EscapeRegistryName(std::string_view name);
