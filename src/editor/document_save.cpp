@@ -73,7 +73,9 @@ std::string BackupName(const std::string& path) {
 }
 
 int MakeBackup(EditorContext& ctx, const std::string& path) {
-  if (!FileExists(path)) return 1;
+  // Only a plain file is moved: never a directory, a device or the link to another file.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 1;
   std::string backup = BackupName(path);
   // rename replaces an older backup in one step, so the file is never without a copy.
   if (std::rename(path.c_str(), backup.c_str()) != 0) {
@@ -118,8 +120,8 @@ int SaveDocument(EditorContext& ctx, Document& doc) {
     if (!problem.empty() && !AskYesNo(ctx.host, FormatText(290, problem.c_str()))) return 0;
   }
   struct stat before {};
-  const bool existed = ::stat(doc.name.c_str(), &before) == 0;
-  const bool backedUp = existed && ctx.Flag(kMakeBackups);
+  const bool plainFile = ::lstat(doc.name.c_str(), &before) == 0 && S_ISREG(before.st_mode);
+  const bool backedUp = plainFile && ctx.Flag(kMakeBackups);
   if (backedUp && !MakeBackup(ctx, doc.name)) return 0;
   RefreshCmsLine(doc);
   FileStatus status = WriteDocument(ctx, doc, doc.name);

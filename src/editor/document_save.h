@@ -20,7 +20,7 @@ int SaveDocument(EditorContext& ctx, Document& doc);
 
 // prog.c -> prog.~c, unit.pas -> unit.~pa, a name without extension gets ".~".
 std::string BackupName(const std::string& path);
-// Moves the file (when it exists) to its backup name, replacing an older backup.
+// Moves a plain file (when it exists) to its backup name, replacing an older backup.
 int MakeBackup(EditorContext& ctx, const std::string& path);
 // Sets the date of a CMS identification line (and the flag 0x200) when the document has one.
 void RefreshCmsLine(Document& doc);
