@@ -38,6 +38,8 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"normalize", "normalize [--backup] FILE...  save as the editor saves (cut lines, CR LF)",
+     NormalizeCommand},
 };
 
 int Usage(std::ostream& out) {
