@@ -110,6 +110,29 @@ TEST_F(DocumentFileTest, SavingRemovesTrailingBlanksInTheDocumentToo) {
   EXPECT_EQ(doc.fileTime, FileTime(path));
 }
 
+TEST_F(DocumentFileTest, TheCheckBeforeSavingCanStopTheSave) {
+  // Only whether the document has a language matters here; the record itself is opaque.
+  static char someLanguage;
+  std::string path = WriteFile("chk.c", "x\n");
+  Document doc(allocator, path);
+  doc.Link(NewLineRecord(allocator, "y"), doc.Head());
+  doc.flags |= kDocModified;
+  ctx.checkBeforeSave = [](Document&) { return std::string("Missing }"); };
+  ctx.editorFlags = kCheckBeforeSave;
+  EXPECT_EQ(SaveDocument(ctx, doc), 1);  // no language: no check
+  EXPECT_TRUE(host.shown.empty());
+  doc.language = reinterpret_cast<const LanguageRecord*>(&someLanguage);
+  doc.flags |= kDocModified;
+  EXPECT_EQ(SaveDocument(ctx, doc), 0);
+  EXPECT_EQ(host.Messages(), (Lines{FormatText(290, "Missing }")}));
+  host.answers = {Answer::Yes};
+  EXPECT_EQ(SaveDocument(ctx, doc), 1);
+  ctx.editorFlags = 0;  // the check is an option
+  doc.flags |= kDocModified;
+  EXPECT_EQ(SaveDocument(ctx, doc), 1);
+  EXPECT_EQ(host.Messages().size(), 2u);
+}
+
 TEST_F(DocumentFileTest, BackupNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"/d/prog.c", "/d/prog.~c"},        {"/d/unit.pas", "/d/unit.~pa"},

@@ -21,8 +21,13 @@ TEST_F(EditPrimitivesTest, TypingInsertsAndMovesTheCaret) {
   // Control characters and empty counts are refused; a tab is typed.
   EXPECT_EQ(InsertChar(ctx, *doc, 7, 1), 0);
   EXPECT_EQ(InsertChar(ctx, *doc, 'x', 0), 0);
+  std::vector<std::pair<int, int>> heard;
+  ctx.languageChanged = [&](Document&, LineRecord*, int column, int ch) {
+    heard.emplace_back(column, ch);
+  };
   EXPECT_EQ(InsertChar(ctx, *doc, '\t', 1), 1);
   EXPECT_EQ(doc->Lines(), (Lines{"abccc\td"}));
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{5, '\t'}}));
 }
 
 TEST_F(EditPrimitivesTest, TypingIntoAnEmptyDocumentMakesTheFirstLine) {
