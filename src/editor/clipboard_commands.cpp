@@ -80,7 +80,7 @@ int Paste(EditorContext& ctx, Document& doc) {
     ++inserted;
     start = end + 1;
   }
-  doc.flags &= static_cast<std::uint16_t>(~(kDocCommentsValid | kDocColouringValid));
+  doc.DropFlags(kDocCommentsValid | kDocColouringValid);
   return inserted;
 }
 

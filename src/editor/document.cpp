@@ -99,8 +99,7 @@ void Document::ReplaceRecord(LineRecord* old, LineRecord* replacement) {
   FreeLineRecord(allocator_, old);
 }
 
-LineRecord* Document::Splice(LineRecord* line, int column, int removeCount,
-                             std::string_view text) {
+LineRecord* Document::Splice(LineRecord* line, int column, int removeCount, std::string_view text) {
   const int insert = static_cast<int>(text.size());
   const int length = line->length - removeCount + insert;
   if (length > kMaxLineLength) return nullptr;
@@ -127,7 +126,7 @@ void Document::Clear() {
   while (!Empty()) FreeLine(First());
   saved.caret = saved.top = {&head_, 0};
   saved.anchor = {};
-  flags &= static_cast<std::uint16_t>(~kDocModified);
+  DropFlags(kDocModified);
 }
 
 void Document::FixInserted(LineRecord* line, int column, int count) {
@@ -146,8 +145,10 @@ void Document::FixDeleted(LineRecord* line, int column, int count) {
 void Document::FixSplit(LineRecord* line, LineRecord* before, int column) {
   ForEachPosition([&](Position& p, bool) {
     if (p.line != line) return;
-    if (p.column < column) p.line = before;
-    else p.column -= column;
+    if (p.column < column)
+      p.line = before;
+    else
+      p.column -= column;
   });
 }
 
@@ -165,7 +166,7 @@ void Document::ClampColumns() {
 
 void Document::MarkModified(std::uint16_t redraw) {
   flags |= kDocModified;
-  flags &= static_cast<std::uint16_t>(~(kDocFunctionsValid | kDocColouringValid));
+  DropFlags(kDocFunctionsValid | kDocColouringValid);
   RequestRedraw(redraw);
 }
 

@@ -42,6 +42,7 @@ class Document {
   PositionSet saved;
 
   bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
+  void DropFlags(std::uint16_t drop) { flags &= static_cast<std::uint16_t>(~drop); }
   BlockAllocator& Allocator() { return allocator_; }
 
   LineRecord* Head() { return &head_; }

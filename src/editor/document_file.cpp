@@ -57,8 +57,10 @@ void ReportCutLines(EditorContext& ctx, const std::string& path, int cut) {
 // opened is not a new file: saving its empty document must ask first (flag 4).
 void ReportReadFailure(EditorContext& ctx, Document& doc, const std::string& path,
                        const ReadOutcome& out) {
-  if (out.status == kFileNoMemory) NoMemory(ctx.host);
-  else ErrorBox(ctx.host, Format("%s:\n%s", path.c_str(), Text(141)));
+  if (out.status == kFileNoMemory)
+    NoMemory(ctx.host);
+  else
+    ErrorBox(ctx.host, Format("%s:\n%s", path.c_str(), Text(141)));
   doc.flags |= kDocDiffersFromFile;
 }
 
@@ -87,8 +89,10 @@ ReadOutcome ReadFileIntoDocument(EditorContext& ctx, Document& doc, const std::s
   if (out.status == kFileOpenFailed) return out;
   doc.fileTime = FileTime(path);
   if (out.status == kFileEnd) {
-    if (out.cutLines == 0) doc.flags &= static_cast<std::uint16_t>(~kDocDiffersFromFile);
-    else ReportCutLines(ctx, path, out.cutLines);
+    if (out.cutLines == 0)
+      doc.DropFlags(kDocDiffersFromFile);
+    else
+      ReportCutLines(ctx, path, out.cutLines);
   }
   return out;
 }
@@ -104,7 +108,7 @@ int OpenIntoDocument(EditorContext& ctx, Document& doc, const std::string& name)
     ReportReadFailure(ctx, doc, path, out);
     result = 0;
   }
-  doc.flags &= static_cast<std::uint16_t>(~kDocModified);
+  doc.DropFlags(kDocModified);
   doc.name = path;
   if (ctx.chooseLanguage) ctx.chooseLanguage(doc, Extension(path));
   doc.ResetAllPositions();
@@ -131,13 +135,18 @@ int InsertFile(EditorContext& ctx, Document& doc, const std::string& name) {
   LineRecord* before = editing.caret.line;
   ReadOutcome out = ReadLines(ctx, doc, path, before);
   if (out.status == kFileOpenFailed) {
-    if (out.openError == ENOENT) ErrorBox(ctx.host, FormatText(4036, path.c_str()));
-    else ReportReadFailure(ctx, doc, path, out);
+    if (out.openError == ENOENT)
+      ErrorBox(ctx.host, FormatText(4036, path.c_str()));
+    else
+      ReportReadFailure(ctx, doc, path, out);
     return 0;
   }
-  if (out.status != kFileEnd) ReportReadFailure(ctx, doc, path, out);
-  else if (out.cutLines > 0) ReportCutLines(ctx, path, out.cutLines);
-  else if (!differed) doc.flags &= static_cast<std::uint16_t>(~kDocDiffersFromFile);
+  if (out.status != kFileEnd)
+    ReportReadFailure(ctx, doc, path, out);
+  else if (out.cutLines > 0)
+    ReportCutLines(ctx, path, out.cutLines);
+  else if (!differed)
+    doc.DropFlags(kDocDiffersFromFile);
   if (out.lines > 0) {
     LineRecord* first = before;
     for (int i = 0; i < out.lines; ++i) first = first->prev;

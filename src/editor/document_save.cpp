@@ -87,7 +87,7 @@ int MakeBackup(EditorContext& ctx, const std::string& path) {
 
 void RefreshCmsLine(Document& doc) {
   const std::string_view marker = Text(3999);
-  doc.flags &= static_cast<std::uint16_t>(~kDocCmsLine);
+  doc.DropFlags(kDocCmsLine);
   for (LineRecord* line = doc.First(); line != doc.Head(); line = line->next) {
     std::string_view text = line->Text();
     if (text.substr(0, marker.size()) != marker) continue;
@@ -113,7 +113,7 @@ int SaveDocument(EditorContext& ctx, Document& doc) {
   WaitCursor wait(ctx.host);
   if (doc.Has(kDocDiffersFromFile)) {
     if (!AskYesNo(ctx.host, 4551)) return 0;
-    doc.flags &= static_cast<std::uint16_t>(~kDocDiffersFromFile);
+    doc.DropFlags(kDocDiffersFromFile);
   }
   if (doc.language && ctx.Flag(kCheckBeforeSave) && ctx.checkBeforeSave) {
     std::string problem = ctx.checkBeforeSave(doc);
@@ -128,12 +128,13 @@ int SaveDocument(EditorContext& ctx, Document& doc) {
   if (status != kFileOk) {
     // Nothing was written over the old text: put it back under its name. After a failed
     // write the backup keeps it.
-    if (backedUp && !FileExists(doc.name)) std::rename(BackupName(doc.name).c_str(), doc.name.c_str());
+    if (backedUp && !FileExists(doc.name))
+      std::rename(BackupName(doc.name).c_str(), doc.name.c_str());
     return 0;
   }
   // A file that was moved to its backup comes back with its permissions.
   if (backedUp) ::chmod(doc.name.c_str(), before.st_mode & 07777);
-  doc.flags &= static_cast<std::uint16_t>(~kDocModified);
+  doc.DropFlags(kDocModified);
   return 1;
 }
 

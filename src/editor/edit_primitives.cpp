@@ -64,7 +64,7 @@ void DeleteUnderCaret(EditorContext& ctx, Document& doc) {
   LineRecord* line = caret.line;
   if (line == doc.Head() || caret.column >= line->length) return;
   char under = line->Chars()[caret.column];
-  if (under == '\t' && (caret.column + 1) % ctx.tabsize != 0) return;
+  if (under == '\t' && (caret.column + 1) % ctx.TabSize() != 0) return;
   if (ctx.recordOverwritten) ctx.recordOverwritten(static_cast<unsigned char>(under));
   DeleteInLine(doc, line, caret.column, 1);
 }
@@ -74,10 +74,10 @@ void OutdentBrace(EditorContext& ctx, Document& doc) {
   Position& caret = doc.Editing().caret;
   LineRecord* line = caret.line;
   if (line == doc.Head() || LeadingBlankCount(line->Text()) != line->length) return;
-  int visual = VisualColumn(line->Text(), caret.column, ctx.tabsize);
-  if (visual < ctx.tabsize) return;
-  int target = visual - ctx.tabsize, cut = 0;
-  while (cut < line->length && VisualColumn(line->Text(), cut + 1, ctx.tabsize) <= target) ++cut;
+  int visual = VisualColumn(line->Text(), caret.column, ctx.TabSize());
+  if (visual < ctx.TabSize()) return;
+  int target = visual - ctx.TabSize(), cut = 0;
+  while (cut < line->length && VisualColumn(line->Text(), cut + 1, ctx.TabSize()) <= target) ++cut;
   DeleteInLine(doc, line, cut, line->length - cut);
   caret.column = cut;
 }
@@ -102,7 +102,7 @@ int SplitAtCaret(EditorContext& ctx, Document& doc) {
     doc.FixSplit(line, before, column);
   }
   if (before->EndsWith('/') || before->EndsWith('*'))
-    doc.flags &= static_cast<std::uint16_t>(~kDocCommentsValid);
+    doc.DropFlags(kDocCommentsValid);
   doc.MarkModified(kRedrawAll);
   return 1;
 }
@@ -118,7 +118,7 @@ int JoinAtCaret(EditorContext& ctx, Document& doc) {
     return 1;
   }
   if (line->EndsWith('*') || line->EndsWith('/') || !doc.Has(kDocCSource))
-    doc.flags &= static_cast<std::uint16_t>(~kDocCommentsValid);
+    doc.DropFlags(kDocCommentsValid);
   const int offset = line->length;
   if (offset + next->length > kMaxLineLength) {
     ErrorBox(ctx.host, 4001);
@@ -139,9 +139,10 @@ void AutoIndent(EditorContext& ctx, Document& doc, int reference) {
   LineRecord* line = doc.Editing().caret.line;
   LineRecord* ended = line->prev;
   int indent = reference;
-  if (line != doc.Head()) indent -= VisualColumn(line->Text(), LeadingBlankCount(line->Text()), ctx.tabsize);
-  if (doc.Has(kDocCSource)) indent += CIndentChange(doc, ended, ctx.tabsize);
-  if (indent > 0) InsertAtCaret(ctx, doc, IndentText(indent, ctx.tabsize, true));
+  if (line != doc.Head())
+    indent -= VisualColumn(line->Text(), LeadingBlankCount(line->Text()), ctx.TabSize());
+  if (doc.Has(kDocCSource)) indent += CIndentChange(doc, ended, ctx.TabSize());
+  if (indent > 0) InsertAtCaret(ctx, doc, IndentText(indent, ctx.TabSize(), true));
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ int SplitLine(EditorContext& ctx, Document& doc, int count, bool autoIndent) {
   const bool indent = autoIndent && count == 1 && ctx.Flag(kAutoIndent);
   LineRecord* caretLine = doc.Editing().caret.line;
   const int reference =
-      indent ? ReferenceIndent(doc, caretLine == doc.Head() ? caretLine->prev : caretLine, ctx.tabsize)
+      indent ? ReferenceIndent(doc, caretLine == doc.Head() ? caretLine->prev : caretLine,
+                               ctx.TabSize())
              : 0;
   for (int i = 0; i < count; ++i)
     if (!SplitAtCaret(ctx, doc)) return 0;
@@ -209,7 +211,8 @@ int DeleteForward(EditorContext& ctx, Document& doc, int count, bool toClipboard
     int available = line->length - caret.column;
     if (available > 0) {
       int n = std::min(count, available);
-      if (toClipboard) ctx.clipboard.Append(line->Text().substr(static_cast<std::size_t>(caret.column), n));
+      if (toClipboard)
+        ctx.clipboard.Append(line->Text().substr(static_cast<std::size_t>(caret.column), n));
       DeleteInLine(doc, line, caret.column, n);
       count -= n;
       deleted += n;

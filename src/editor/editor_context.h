@@ -43,6 +43,8 @@ struct EditorContext {
   std::function<void(Document&)> activateDocument;
 
   bool Flag(int bit) const { return (editorFlags & bit) != 0; }
+  // The tab width, never below 1 whatever the setting says.
+  int TabSize() const { return tabsize < 1 ? 1 : tabsize; }
 };
 
 }  // namespace mirel

@@ -4,10 +4,10 @@
 namespace mirel {
 
 enum FileStatus {
-  kFileOk = 0,          // written, or a line was read
+  kFileOk = 0,  // written, or a line was read
   kFileOpenFailed = 1,
-  kFileEnd = 2,         // the whole file was read
-  kFileFailed = 3,      // open for writing, read or write failure
+  kFileEnd = 2,     // the whole file was read
+  kFileFailed = 3,  // open for writing, read or write failure
   kFileNoMemory = 4,
 };
 

@@ -17,9 +17,9 @@ int Convert(EditorContext& ctx, Document& doc, bool toTabs) {
     std::string_view blanks = text.substr(0, static_cast<std::size_t>(count));
     const bool hasTab = blanks.find('\t') != std::string_view::npos;
     const bool hasSpace = blanks.find(' ') != std::string_view::npos;
-    const int width = VisualColumn(text, count, ctx.tabsize);
-    if (toTabs ? (!hasSpace || (!hasTab && width < ctx.tabsize)) : !hasTab) continue;
-    std::string replacement = IndentText(width, ctx.tabsize, toTabs);
+    const int width = VisualColumn(text, count, ctx.TabSize());
+    if (toTabs ? (!hasSpace || (!hasTab && width < ctx.TabSize())) : !hasTab) continue;
+    std::string replacement = IndentText(width, ctx.TabSize(), toTabs);
     if (replacement == blanks) continue;
     LineRecord* changed = doc.Splice(line, 0, count, replacement);
     if (!changed) {

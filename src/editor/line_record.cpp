@@ -16,7 +16,8 @@ LineRecord* NewLineRecord(BlockAllocator& allocator, std::string_view text, int 
   if (room < length) room = length;
   if (room > kMaxLineLength) return nullptr;
   int capacity = LineCapacity(room);
-  void* block = AllocateRecord(allocator, sizeof(LineRecord) + static_cast<std::size_t>(capacity) + 1);
+  void* block =
+      AllocateRecord(allocator, sizeof(LineRecord) + static_cast<std::size_t>(capacity) + 1);
   if (!block) return nullptr;
   auto* line = new (block) LineRecord;
   line->capacity = static_cast<std::uint16_t>(capacity);

@@ -19,7 +19,7 @@ int NormalizeFile(EditorContext& ctx, const std::string& name) {
   Document doc(ctx.allocator, path);
   if (!OpenIntoDocument(ctx, doc, path)) return 0;
   // Cutting long lines is part of normalizing (the cut was reported): no question about it.
-  doc.flags &= static_cast<std::uint16_t>(~kDocDiffersFromFile);
+  doc.DropFlags(kDocDiffersFromFile);
   doc.flags |= kDocModified;
   return SaveDocument(ctx, doc);
 }

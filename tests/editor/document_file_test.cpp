@@ -73,7 +73,8 @@ TEST_F(DocumentFileTest, LongLinesAreCutAndReportedInLowerCase) {
   EXPECT_EQ(doc.Lines(),
             (Lines{std::string(497, 'x'), std::string(497, 'x'), std::string(206, 'x')}));
   ASSERT_EQ(host.Messages().size(), 1u);
-  EXPECT_EQ(host.Messages()[0], ToLower(path) + ":\n2 lines longuer than 500 characters were truncated");
+  EXPECT_EQ(host.Messages()[0],
+            ToLower(path) + ":\n2 lines longuer than 500 characters were truncated");
   EXPECT_TRUE(doc.Has(kDocDiffersFromFile));
 
   // Saving asks first; No writes nothing.
@@ -135,8 +136,8 @@ TEST_F(DocumentFileTest, TheCheckBeforeSavingCanStopTheSave) {
 
 TEST_F(DocumentFileTest, BackupNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/d/prog.c", "/d/prog.~c"},        {"/d/unit.pas", "/d/unit.~pa"},
-      {"/d/Makefile", "/d/Makefile.~"},   {"/d.x/readme", "/d.x/readme.~"},
+      {"/d/prog.c", "/d/prog.~c"},      {"/d/unit.pas", "/d/unit.~pa"},
+      {"/d/Makefile", "/d/Makefile.~"}, {"/d.x/readme", "/d.x/readme.~"},
       {"/d/a.tar.gz", "/d/a.tar.~gz"},
   };
   for (const auto& [name, backup] : cases) EXPECT_EQ(BackupName(name), backup) << name;
@@ -205,7 +206,8 @@ TEST_F(DocumentFileTest, TheCmsLineGetsTheDateOfTheSave) {
   std::size_t colon = saved.find("$Date:") + 6;
   std::string stamp = DateTimeText();
   EXPECT_EQ(saved.substr(colon, stamp.size()), stamp);
-  EXPECT_EQ(saved.substr(colon + stamp.size()), std::string(line.size() - colon - stamp.size() - 3, ' ') + "$\";");
+  EXPECT_EQ(saved.substr(colon + stamp.size()),
+            std::string(line.size() - colon - stamp.size() - 3, ' ') + "$\";");
 }
 
 TEST_F(DocumentFileTest, InsertAFileBeforeTheCaretLine) {

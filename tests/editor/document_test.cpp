@@ -43,13 +43,10 @@ TEST_F(DocumentTest, LeadingBlanksConversions) {
     std::string line, tabs, spaces;
   };
   const Case cases[] = {
-      {"   x", "   x", "   x"},          // shorter than a tab: left alone
-      {"     x", "\t x", "     x"},
-      {"  \t  x", "\t  x", "      x"},
-      {"\t\tx", "\t\tx", "        x"},
-      {" \t x", "\t x", "     x"},
-      {"x  ", "x  ", "x  "},
-      {"", "", ""},
+      {"   x", "   x", "   x"},  // shorter than a tab: left alone
+      {"     x", "\t x", "     x"},    {"  \t  x", "\t  x", "      x"},
+      {"\t\tx", "\t\tx", "        x"}, {" \t x", "\t x", "     x"},
+      {"x  ", "x  ", "x  "},           {"", "", ""},
   };
   for (const Case& c : cases) {
     auto doc = MakeDoc({c.line});

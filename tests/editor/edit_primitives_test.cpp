@@ -136,7 +136,7 @@ TEST_F(EditPrimitivesTest, ClosingBraceOutdentsInACSource) {
   doc->saved.caret = {doc->LineAt(1), 5};
   ASSERT_EQ(InsertChar(ctx, *doc, '}', 1), 1);
   EXPECT_EQ(doc->Lines()[1], "  \t  }x");
-  doc->flags &= static_cast<std::uint16_t>(~kDocCSource);
+  doc->DropFlags(kDocCSource);
   doc->saved.caret = {doc->LineAt(0), 0};
   doc->Splice(doc->First(), 0, 2, "\t\t");
   doc->saved.caret.column = 2;
