@@ -40,6 +40,15 @@ const McCommand kCommands[] = {
      CatalogueCommand},
     {"normalize", "normalize [--backup] FILE...  save as the editor saves (cut lines, CR LF)",
      NormalizeCommand},
+    {"hexdump", "hexdump FILE [--rep=NAME] [--decimal] [--offset=N] [--rows=N]\n"
+                "                          rows as the binary editor shows them",
+     HexdumpCommand},
+    {"struct", "struct FILE.str [NAME]  the structures of a description file, or one of them",
+     StructCommand},
+    {"registry", "registry dump [KEY]     the settings store as indented keys and \"name = value\"\n"
+                 "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
+                 "  registry load           loads the settings as the IDE does; names the compiler root",
+     RegistryCommand},
 };
 
 int Usage(std::ostream& out) {
