@@ -67,6 +67,10 @@ void Document::ForEachPosition(F&& visit) {
   visitSet(saved);
   for (PositionSet* set : sets_) visitSet(*set);
   for (Position* p : loose_) visit(*p, false);
+  for (CommentSpan& span : commentSpans) {
+    visit(span.start, false);
+    visit(span.end, false);
+  }
 }
 
 void Document::Link(LineRecord* line, LineRecord* before) {
@@ -124,6 +128,7 @@ LineRecord* Document::Splice(LineRecord* line, int column, int removeCount, std:
 
 void Document::Clear() {
   while (!Empty()) FreeLine(First());
+  commentSpans.clear();
   saved.caret = saved.top = {&head_, 0};
   saved.anchor = {};
   DropFlags(kDocModified);

@@ -40,6 +40,8 @@ class Document {
   std::int64_t fileTime = 0;
   // The caret and anchor kept while no view of the document is active.
   PositionSet saved;
+  // Kept by the colouring; their ends move with the text like every other position.
+  std::vector<CommentSpan> commentSpans;
 
   bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
   void DropFlags(std::uint16_t drop) { flags &= static_cast<std::uint16_t>(~drop); }
@@ -77,7 +79,8 @@ class Document {
   LineRecord* Splice(LineRecord* line, int column, int removeCount, std::string_view text);
   // Puts replacement in old's place in the ring and under every position; frees old.
   void ReplaceRecord(LineRecord* old, LineRecord* replacement);
-  // Deletes every line and resets the saved positions; clears the modified flag.
+  // Deletes every line and the comment spans, resets the saved positions; clears the modified
+  // flag.
   void Clear();
 
   // Position fix-ups after a change of the text.

@@ -82,6 +82,17 @@ void OutdentBrace(EditorContext& ctx, Document& doc) {
   caret.column = cut;
 }
 
+// A span that ran from the first part of a split line into the rest is a line comment when
+// that part holds one: it now ends where that part ends.
+void EndSplitLineComments(EditorContext& ctx, Document& doc, LineRecord* before, LineRecord* rest) {
+  const bool lineComment = doc.Has(kDocCSource)
+                               ? before->Text().find("//") != std::string_view::npos
+                               : ctx.hasLineComments && ctx.hasLineComments(doc);
+  if (!lineComment) return;
+  for (CommentSpan& span : doc.commentSpans)
+    if (span.start.line == before && span.end.line == rest) span.end = {before, before->length};
+}
+
 int SplitAtCaret(EditorContext& ctx, Document& doc) {
   Position& caret = doc.Editing().caret;
   LineRecord* line = caret.line;
@@ -101,8 +112,8 @@ int SplitAtCaret(EditorContext& ctx, Document& doc) {
     doc.Splice(line, 0, column, "");
     doc.FixSplit(line, before, column);
   }
-  if (before->EndsWith('/') || before->EndsWith('*'))
-    doc.DropFlags(kDocCommentsValid);
+  EndSplitLineComments(ctx, doc, before, line);
+  if (before->EndsWith('/') || before->EndsWith('*')) doc.DropFlags(kDocCommentsValid);
   doc.MarkModified(kRedrawAll);
   return 1;
 }

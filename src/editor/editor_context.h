@@ -33,6 +33,8 @@ struct EditorContext {
   std::function<void(Document&, std::string_view extension)> chooseLanguage;
   // Tells the language that a character was typed at a line and column.
   std::function<void(Document&, LineRecord*, int column, int ch)> languageChanged;
+  // True when the document's language (not C) marks line comments.
+  std::function<bool(Document&)> hasLineComments;
   // Records, for undo, a character that typing in overwrite mode replaced.
   std::function<void(int ch)> recordOverwritten;
   // Deletes the autosave copy of a document that was just saved.

@@ -14,6 +14,11 @@ struct Position {
   int column = 0;
 };
 
+// A multi-line comment as the colouring keeps it: from its start to its end.
+struct CommentSpan {
+  Position start, end;
+};
+
 // Redraw requests that edits leave for the views.
 constexpr std::uint16_t kRedrawLine = 4;
 constexpr std::uint16_t kRedrawAll = 8;

@@ -165,6 +165,24 @@ TEST_F(EditPrimitivesTest, SplitMovesPositionsLeftOfTheCaretToTheNewLine) {
   doc->Unregister(&view);
 }
 
+TEST_F(EditPrimitivesTest, SplitCommentSpansMoveWithTheirText) {
+  auto doc = MakeDoc({"a // xyz", "b /* xyz */"}, 0, 5);
+  doc->flags |= kDocCSource;
+  doc->commentSpans = {{{doc->LineAt(0), 2}, {doc->LineAt(0), 8}},
+                       {{doc->LineAt(1), 2}, {doc->LineAt(1), 11}}};
+  ASSERT_EQ(SplitLine(ctx, *doc), 1);
+  // The line comment ends on the first part; the rest is no comment any more.
+  EXPECT_EQ(Where(*doc, doc->commentSpans[0].start), At(0, 2));
+  EXPECT_EQ(Where(*doc, doc->commentSpans[0].end), At(0, 5));
+  doc->saved.caret = {doc->LineAt(2), 5};
+  ASSERT_EQ(SplitLine(ctx, *doc), 1);
+  // A block comment runs on into the rest of the line.
+  EXPECT_EQ(Where(*doc, doc->commentSpans[1].start), At(2, 2));
+  EXPECT_EQ(Where(*doc, doc->commentSpans[1].end), At(3, 6));
+  doc->Clear();
+  EXPECT_TRUE(doc->commentSpans.empty());
+}
+
 struct IndentCase {
   const char* name;
   Lines lines;  // the caret is at the end of the last line
