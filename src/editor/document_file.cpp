@@ -15,9 +15,6 @@
 namespace mirel {
 namespace {
 
-// The name of the internal buffer, which is never compared with a file.
-constexpr const char* kInternalBufferName = "untitled";
-
 // Reads the file's lines into the ring before `before`.
 ReadOutcome ReadLines(EditorContext& ctx, Document& doc, const std::string& path,
                       LineRecord* before) {
