@@ -279,6 +279,19 @@ TEST_F(DocumentFileTest, ReadOnlyIsSwitchedAfterAQuestion) {
   EXPECT_FALSE(doc.Has(kDocReadOnly));
 }
 
+TEST_F(DocumentFileTest, OpeningFindsTheOpenDocumentAndSendsExecutablesToTheDebugger) {
+  DocumentList list(allocator);
+  Document* doc = OpenDocument(ctx, list, WriteFile("m.c", "x\n"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(OpenDocument(ctx, list, Path("M.C")), doc);
+  std::string debugged;
+  ctx.openExecutable = [&](const std::string& name) { debugged = name; };
+  EXPECT_EQ(OpenDocument(ctx, list, WriteFile("PROG.EXE", "MZ")), nullptr);
+  EXPECT_EQ(debugged, Path("PROG.EXE"));
+  EXPECT_NE(OpenDocument(ctx, list, WriteFile("prog.exe", "MZ")), nullptr);  // case counts
+  EXPECT_EQ(list.All().size(), 2u);
+}
+
 TEST_F(DocumentFileTest, NewFileAsksForAName) {
   DocumentList list(allocator);
   host.texts = {Path("fresh.c")};
