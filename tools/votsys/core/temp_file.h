@@ -1,0 +1,20 @@
+#pragma once
+// A temporary file that is gone when the tool is done with it.
+#include <string>
+
+namespace mirel::votsys {
+
+class TempFile {
+ public:
+  // A new empty file in the system's temporary directory; path() is "" when that failed.
+  explicit TempFile(const char* prefix);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace mirel::votsys
