@@ -82,6 +82,27 @@ TEST_F(Compiler, DependencyModeListsIncludedFiles) {
   EXPECT_FALSE(std::filesystem::exists(Path("main.obj")));
 }
 
+TEST_F(Compiler, ResourceScriptDependencies) {
+  std::string ids = Write("ids.h", "#define IDS_HELLO 7\n");
+  Write("app.rc", "#include \"ids.h\"\n#ifndef RC_INVOKED\n#include \"notforrc.h\"\n#endif\n");
+  Write("notforrc.h", "\n");
+  RunResult run = Tool("vot", {"-M", "-Foapp.dep", "app.rc"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Read("app.dep"), ids + "\n");
+}
+
+// Every switch the makefile's CFLAGS may hold, at once: gcc takes what they map to.
+TEST_F(Compiler, EveryMakefileSwitchIsAccepted) {
+  Write("hello.c", "#include <windows.h>\nint main(void) { return 0; }\n");
+  RunResult run = Tool("vot", {"-c", "-I" + Root() + "/include", "-DA=1", "-O", "-x", "-g4",
+                               "-S", "-A", "-Zp8", "-z", "-p6", "-unused", "-ansic", "hello.c"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("hello.obj")));
+  EXPECT_TRUE(std::filesystem::exists(Path("hello.asm")));
+  EXPECT_TRUE(std::filesystem::exists(Path("hello.i")));
+}
+
 TEST_F(Compiler, UndefinedSymbolEndsTheLinkerLine) {
   Write("draw.c",
         "#include <windows.h>\n"

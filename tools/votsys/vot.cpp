@@ -6,6 +6,8 @@
 #include "votsys/core/root.h"
 #include "votsys/core/tool_main.h"
 
+#include "platform/paths.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,9 +29,13 @@ std::vector<std::string> GccCommand(const CompileOptions& options) {
   for (const auto& o : BaseGccOptions()) command.push_back(o);
   command.insert(command.end(), options.preprocessor.begin(), options.preprocessor.end());
   command.insert(command.end(), options.code.begin(), options.code.end());
-  std::string extension = std::filesystem::path(options.sources[0]).extension().string();
-  if (extension == ".asm" || extension == ".s" || extension == ".S") {
+  std::string extension =
+      mirel::ToLower(std::filesystem::path(options.sources[0]).extension().string());
+  if (extension == ".asm" || extension == ".s") {
     command.insert(command.end(), {"-x", "assembler-with-cpp"});
+  } else if (extension == ".rc") {
+    // The makefile asks for the dependencies of the resource script too.
+    command.insert(command.end(), {"-x", "c", "-DRC_INVOKED"});
   }
   return command;
 }
