@@ -18,8 +18,10 @@ TEST_F(Build, ConsoleProgramIsPe32WithSymbolTable) {
   RunResult compile = Tool("vot", {"-c", "-I" + Root() + "/include", "-g2", "hello.c"});
   ASSERT_EQ(compile.exit_code, 0) << compile.err;
   EXPECT_EQ(compile.err, "");
-  RunResult link = Tool("votlnk", {"-subsystem", "console", "-o", "hello.exe", "hello.obj"});
+  RunResult link =
+      Tool("votlnk", {"-subsystem", "console", "-map", "hello.map", "-o", "hello.exe", "hello.obj"});
   ASSERT_EQ(link.exit_code, 0) << link.err;
+  EXPECT_NE(Read("hello.map").find("_main"), std::string::npos);
 
   PeInfo info;
   ASSERT_TRUE(ReadPeInfo(Path("hello.exe"), &info));
@@ -34,6 +36,13 @@ TEST_F(Build, ConsoleProgramIsPe32WithSymbolTable) {
   RunResult scan = Tool("exscan", {"/isdos", "hello.exe"});
   EXPECT_EQ(scan.exit_code, 0);
   EXPECT_EQ(scan.out, "console\n");
+
+  // Under the debug switches main keeps its locals at EBP offsets: no realigned stack.
+  RunResult code = RunProgram(
+      {"i686-w64-mingw32-objdump", "-d", "--disassemble=_main", Path("hello.exe")},
+      Capture(true, true));
+  EXPECT_NE(code.out.find("mov    %esp,%ebp"), std::string::npos) << code.out;
+  EXPECT_EQ(code.out.find("and    $0xfffffff0,%esp"), std::string::npos) << code.out;
 
   // -s drops the symbol table.
   ASSERT_EQ(Tool("votlnk", {"-s", "-subsystem", "console", "-o", "bare.exe", "hello.obj"}).exit_code, 0);
@@ -81,6 +90,18 @@ TEST_F(Build, DllWithLibMainAndImportLibrary) {
   ASSERT_EQ(Tool("vot", {"-c", "use.c"}).exit_code, 0);
   RunResult use = Tool("votlnk", {"-subsystem", "console", "-o", "use.exe", "use.obj", "my.lib"});
   EXPECT_EQ(use.exit_code, 0) << use.err;
+}
+
+// The makefile quotes names with blanks; the tools keep them whole.
+TEST_F(Build, NamesWithBlanks) {
+  Write("my src/my file.c", "int main(void) { return 0; }\n");
+  ASSERT_EQ(Tool("vot", {"-c", Path("my src/my file.c")}).exit_code, 0);
+  ASSERT_TRUE(std::filesystem::exists(Path("my file.obj")));
+  ASSERT_EQ(Tool("votlnk", {"-o", "my prog.exe", "my file.obj"}).exit_code, 0);
+  EXPECT_EQ(Tool("exscan", {"/isdos", "my prog.exe"}).exit_code, 0);
+  RunResult deps = Tool("vot", {"-M", "-Fomy deps.txt", Path("my src/my file.c")});
+  EXPECT_EQ(deps.exit_code, 0) << deps.err;
+  EXPECT_EQ(Read("my deps.txt"), "");
 }
 
 TEST_F(Build, BadArgumentsAreNamed) {

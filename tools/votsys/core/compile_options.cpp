@@ -10,15 +10,20 @@ struct SwitchRow {
   std::vector<std::string> gcc;
 };
 
+// Debug levels: EBP frames everywhere, main included (Win32 promises a 4-byte aligned stack
+// only, so main need not realign it and its locals stay at EBP offsets), and DWARF 4.
+const std::vector<std::string> kDebug = {"-gdwarf-4", "-fno-omit-frame-pointer",
+                                         "-mpreferred-stack-boundary=2"};
+
 // One row per switch the makefile's CFLAGS can hold; README.md explains each choice.
 const std::vector<SwitchRow>& SwitchTable() {
   static const std::vector<SwitchRow> rows = {
       {"-O", {"-O2"}},
       {"-x", {}},
-      {"-g", {"-gdwarf-4", "-fno-omit-frame-pointer"}},
-      {"-g2", {"-gdwarf-4", "-fno-omit-frame-pointer"}},
-      {"-g3", {"-gdwarf-4", "-fno-omit-frame-pointer"}},
-      {"-g4", {"-gdwarf-4", "-fno-omit-frame-pointer"}},
+      {"-g", kDebug},
+      {"-g2", kDebug},
+      {"-g3", kDebug},
+      {"-g4", kDebug},
       {"-A", {"-Wall"}},
       {"-Zp1", {"-fpack-struct=1"}},
       {"-Zp2", {"-fpack-struct=2"}},
