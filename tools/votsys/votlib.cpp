@@ -1,6 +1,7 @@
 // votlib: the librarian. "/OUT:<lib> objects..." makes a static library of the objects.
 #include "votsys/core/process.h"
 #include "votsys/core/root.h"
+#include "votsys/core/text_lines.h"
 #include "votsys/core/tool_main.h"
 
 #include "platform/paths.h"
@@ -43,17 +44,9 @@ int main(int argc, char** argv) {
   if (run.exit_code != 0) {
     std::string text = run.exit_code < 0 ? std::string("cannot start ") + kAr + "\n" : run.err;
     // ar says "i686-w64-mingw32-ar: x.obj: No such file or directory".
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      size_t colon = line.find(": ");
-      if (colon != std::string::npos && line.substr(0, colon).find("ar") != std::string::npos &&
-          line.substr(0, colon).find(' ') == std::string::npos)
-        line.erase(0, colon + 2);
-      if (!line.empty()) std::fprintf(stderr, "Error votlib: %s\n", line.c_str());
-      start = end + 1;
+    for (std::string_view line : SplitLines(text)) {
+      line = WithoutProgramPrefix(line, "ar");
+      if (!line.empty()) std::fprintf(stderr, "Error votlib: %.*s\n", static_cast<int>(line.size()), line.data());
     }
     std::filesystem::remove(library, error);
     return run.exit_code < 0 ? 1 : run.exit_code;

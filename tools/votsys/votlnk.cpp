@@ -5,6 +5,7 @@
 #include "votsys/core/process.h"
 #include "votsys/core/root.h"
 #include "votsys/core/temp_file.h"
+#include "votsys/core/text_lines.h"
 #include "votsys/core/tool_main.h"
 
 #include "platform/paths.h"
@@ -57,14 +58,9 @@ std::set<std::string> DefinedSymbols(const std::vector<std::string>& objects) {
   std::vector<std::string> command = {kNm, "-g", "--defined-only"};
   command.insert(command.end(), objects.begin(), objects.end());
   RunResult run = RunProgram(command, Capture(true, true));
-  size_t start = 0;
-  while (start < run.out.size()) {
-    size_t end = run.out.find('\n', start);
-    if (end == std::string::npos) end = run.out.size();
-    std::string line = run.out.substr(start, end - start);
+  for (std::string_view line : SplitLines(run.out)) {
     size_t blank = line.rfind(' ');
-    if (blank != std::string::npos) symbols.insert(line.substr(blank + 1));
-    start = end + 1;
+    if (blank != std::string_view::npos) symbols.emplace(line.substr(blank + 1));
   }
   return symbols;
 }

@@ -3,6 +3,7 @@
 // of FindApi from the names they import.
 #include "votsys/core/process.h"
 #include "votsys/core/root.h"
+#include "votsys/core/text_lines.h"
 
 #include "platform/paths.h"
 
@@ -53,15 +54,10 @@ std::string ImportLibraryName(const fs::path& archive) {
 // "libuser32.a:m.o:00000000 I __imp__MessageBoxA@16" -> MessageBoxA, MessageBoxA@16.
 void ReadImports(const std::string& library, const std::string& nm_output,
                  std::map<std::string, Import>* table) {
-  size_t start = 0;
-  while (start < nm_output.size()) {
-    size_t end = nm_output.find('\n', start);
-    if (end == std::string::npos) end = nm_output.size();
-    std::string line = nm_output.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : SplitLines(nm_output)) {
     size_t at = line.rfind(" __imp__");
-    if (at == std::string::npos) continue;
-    std::string decorated = line.substr(at + 8);
+    if (at == std::string_view::npos) continue;
+    std::string decorated(line.substr(at + 8));
     std::string name = decorated.substr(0, decorated.rfind('@'));
     if (name.empty()) continue;
     auto found = table->find(name);

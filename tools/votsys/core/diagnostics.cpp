@@ -1,63 +1,11 @@
 #include "votsys/core/diagnostics.h"
 
-#include "platform/paths.h"
+#include "votsys/core/text_lines.h"
 
-#include <cctype>
-#include <vector>
+#include "platform/paths.h"
 
 namespace mirel::votsys {
 namespace {
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-struct Located {
-  std::string_view file;
-  int line = 0;
-  std::string_view rest;  // after "file:line:" (and a column) and the blank
-};
-
-// Finds "file:<digits>:" at the start of the line, a column after it is skipped.
-bool SplitLocation(std::string_view s, Located* out) {
-  for (size_t colon = s.find(':'); colon != std::string_view::npos; colon = s.find(':', colon + 1)) {
-    size_t p = colon + 1;
-    int number = 0;
-    size_t digits = 0;
-    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])) && digits < 9) {
-      number = number * 10 + (s[p++] - '0');
-      ++digits;
-    }
-    if (digits == 0 || colon == 0 || p >= s.size() || s[p] != ':') continue;
-    ++p;
-    size_t column = p;
-    while (column < s.size() && std::isdigit(static_cast<unsigned char>(s[column]))) ++column;
-    if (column > p && column < s.size() && s[column] == ':') p = column + 1;
-    while (p < s.size() && s[p] == ' ') ++p;
-    out->file = s.substr(0, colon);
-    out->line = number;
-    out->rest = s.substr(p);
-    return true;
-  }
-  return false;
-}
 
 // "error: x" -> ("Error", "x"); a text without a kind is an error.
 std::pair<std::string, std::string_view> SplitKind(std::string_view text) {
@@ -109,7 +57,7 @@ std::string CleanLinkerText(std::string_view text) {
 
 std::string TranslateCompilerMessages(std::string_view text, std::string_view tool) {
   std::string out;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view line : SplitLines(text)) {
     if (line.empty() || StartsWith(line, "In file included from ") ||
         line.find_first_not_of(' ') != 0 || line == "compilation terminated.")
       continue;
@@ -130,13 +78,10 @@ std::string TranslateCompilerMessages(std::string_view text, std::string_view to
 
 std::string TranslateLinkerMessages(std::string_view text, std::string_view tool) {
   std::string out;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view line : SplitLines(text)) {
     if (line.empty() || StartsWith(line, "collect2: ")) continue;
     // "/usr/bin/i686-w64-mingw32-ld: " in front of everything ld says.
-    size_t colon = line.find(": ");
-    if (colon != std::string_view::npos && line.substr(0, colon).find(' ') == std::string_view::npos &&
-        (EndsWith(line.substr(0, colon), "ld") || EndsWith(line.substr(0, colon), "ld.exe")))
-      line.remove_prefix(colon + 2);
+    line = WithoutProgramPrefix(line, "ld");
     if (EndsWith(line, "':") && line.find(": in function `") != std::string_view::npos) continue;
     Located at;
     if (SplitLocation(line, &at)) {

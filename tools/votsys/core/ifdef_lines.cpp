@@ -1,5 +1,7 @@
 #include "votsys/core/ifdef_lines.h"
 
+#include "votsys/core/text_lines.h"
+
 #include <cctype>
 
 namespace mirel::votsys {
@@ -8,19 +10,6 @@ namespace {
 constexpr std::string_view kMarker = "__mirel_L";
 
 std::string Marker(int line) { return std::string(kMarker) + std::to_string(line) + "_"; }
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 // The directive's name when the line starts one ("# if" -> "if"), else "".
 std::string DirectiveName(std::string_view line) {
@@ -58,7 +47,7 @@ bool EndsInBlockComment(std::string_view line, bool in_comment) {
   return in_comment;
 }
 
-bool EndsWithBackslash(std::string_view line) { return !line.empty() && line.back() == '\\'; }
+bool EndsWithBackslash(std::string_view line) { return EndsWith(line, "\\"); }
 
 }  // namespace
 

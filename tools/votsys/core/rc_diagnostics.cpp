@@ -1,15 +1,11 @@
 #include "votsys/core/rc_diagnostics.h"
 
-#include "platform/paths.h"
+#include "votsys/core/text_lines.h"
 
-#include <cctype>
+#include "platform/paths.h"
 
 namespace mirel::votsys {
 namespace {
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
 
 // The number of the error; the text says what went wrong.
 const char* Code(std::string_view message, bool warning) {
@@ -31,31 +27,6 @@ std::string Line(std::string_view file, int line, std::string_view message) {
          std::string(message) + "\n";
 }
 
-// "x.rc:7: text" or "x.rc:7:3: text"; false when there is no such location.
-bool SplitLocation(std::string_view s, std::string_view* file, int* line, std::string_view* rest) {
-  size_t colon = s.find(':');
-  while (colon != std::string_view::npos) {
-    size_t p = colon + 1, digits = 0;
-    int number = 0;
-    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])) && digits < 9) {
-      number = number * 10 + (s[p++] - '0');
-      ++digits;
-    }
-    if (digits > 0 && colon > 0 && p < s.size() && s[p] == ':') {
-      ++p;
-      while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) ++p;
-      if (p < s.size() && s[p] == ':') ++p;
-      while (p < s.size() && s[p] == ' ') ++p;
-      *file = s.substr(0, colon);
-      *line = number;
-      *rest = s.substr(p);
-      return true;
-    }
-    colon = s.find(':', colon + 1);
-  }
-  return false;
-}
-
 // The line of the script that names `file' of a message, 1 when none does.
 int LineNaming(std::string_view message, std::string_view rc_text) {
   size_t open = message.find('`'), close = message.find('\'', open + 1);
@@ -73,21 +44,15 @@ int LineNaming(std::string_view message, std::string_view rc_text) {
 std::string TranslateResourceMessages(std::string_view text, const std::string& rc_file,
                                       std::string_view rc_text) {
   std::string out;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  for (std::string_view line : SplitLines(text)) {
     if (line.empty() || line[0] == ' ' || StartsWith(line, "In file included from ") ||
         line == "compilation terminated." || line.find("preprocessing failed") != std::string_view::npos)
       continue;
     // "i686-w64-mingw32-windres: " before everything windres says.
-    size_t colon = line.find(": ");
-    if (colon != std::string_view::npos && line.substr(0, colon).find("windres") != std::string_view::npos)
-      line.remove_prefix(colon + 2);
-    std::string_view file, rest;
-    int number = 0;
-    if (SplitLocation(line, &file, &number, &rest)) {
-      out += Line(file, number, rest);
+    line = WithoutProgramPrefix(line, "windres");
+    Located at;
+    if (SplitLocation(line, &at)) {
+      out += Line(at.file, at.line, at.rest);
     } else if (line.find(": In ") == std::string_view::npos) {
       out += Line(rc_file, LineNaming(line, rc_text), line);
     }
