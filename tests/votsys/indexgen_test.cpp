@@ -8,7 +8,7 @@ class Indexgen : public ToolTest {};
 
 const char kConditional[] =
     "#include \"nothere.h\"\n"           // 1: a missing header does not stop the run
-    "#define ON 1\n"
+    "#include \"on.h\"\n"
     "#if ON\n"
     "int active1;\n"
     "#if 0\n"                            // 5
@@ -35,6 +35,7 @@ const char kConditional[] =
 
 TEST_F(Indexgen, ShowIfdefLinesListsExcludedLines) {
   Write("mirelmp_99_88_77_66_.c", kConditional);
+  Write("on.h", "#define ON 1\n");
   struct Case { std::vector<std::string> switches; std::string lines; };
   const Case cases[] = {
       {{}, "6\n7\n8\n9\n10\n15\n16\n17\n21\n"},

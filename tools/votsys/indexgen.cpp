@@ -66,15 +66,17 @@ int ShowIfdefLines(const CompileOptions& options, const std::string& source) {
   std::string text;
   if (!ReadSource(source, &text)) return 1;
   IfdefProbe probe(text);
-  TempFile marked("indexgen");
+  // Beside the source, so that its quoted includes are found as from the source itself.
+  std::string source_dir = std::filesystem::path(source).parent_path().string();
+  TempFile marked("indexgen", source_dir);
   if (marked.path().empty() || !(std::ofstream(marked.path(), std::ios::binary) << probe.MarkedText())) {
     std::fprintf(stderr, "indexgen: cannot write a temporary file\n");
     return 1;
   }
   std::vector<std::string> command = PreprocessorCommand(options);
-  // Quoted includes are looked for beside the real source, not the marked copy.
-  command.insert(command.end(), {"-iquote", std::filesystem::path(source).parent_path().string(),
-                                 "-E", "-C", "-P", "-w", "-x", "c", marked.path()});
+  // When the copy had to go elsewhere, quoted includes are still looked for beside the source.
+  command.insert(command.end(),
+                 {"-iquote", source_dir, "-E", "-C", "-P", "-w", "-x", "c", marked.path()});
   RunResult run = RunProgram(command, Capture(true, true));
   if (run.exit_code < 0) {
     std::fprintf(stderr, "indexgen: cannot start %s\n", kGcc);

@@ -6,10 +6,12 @@
 
 namespace mirel::votsys {
 
-TempFile::TempFile(const char* prefix) {
+TempFile::TempFile(const char* prefix, const std::string& dir) {
+  if (!dir.empty()) path_ = MakeTempFile(dir, prefix);
+  if (!path_.empty()) return;
   std::error_code error;
-  std::string dir = std::filesystem::temp_directory_path(error).string();
-  path_ = MakeTempFile(error ? "/tmp" : dir, prefix);
+  std::string temp = std::filesystem::temp_directory_path(error).string();
+  path_ = MakeTempFile(error ? "/tmp" : temp, prefix);
 }
 
 TempFile::~TempFile() {

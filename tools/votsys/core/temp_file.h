@@ -6,8 +6,9 @@ namespace mirel::votsys {
 
 class TempFile {
  public:
-  // A new empty file in the system's temporary directory; path() is "" when that failed.
-  explicit TempFile(const char* prefix);
+  // A new empty file in dir when that is given and writable, else in the system's temporary
+  // directory; path() is "" when both failed.
+  explicit TempFile(const char* prefix, const std::string& dir = "");
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
