@@ -50,6 +50,27 @@ TEST_F(Indexgen, ShowIfdefLinesListsExcludedLines) {
   }
 }
 
+// Comments that a directive opens, strings continued over lines and blank lines stay active.
+TEST_F(Indexgen, ShowIfdefLinesFollowsCommentsAndContinuations) {
+  Write("tricky.c",
+        "#define A 1 /* start\n"
+        "  still comment */\n"
+        "int x;\n"
+        "#if 0\n"
+        "/* inactive\n"                       // 5
+        "  comment */\n"
+        "#endif\n"
+        "char *s = \"a\\\nb\";\n"
+        "#if A\n"                              // 10
+        "#else\n"
+        "#error no\n"
+        "#endif\n"
+        "\n");
+  RunResult run = Tool("indexgen", {"-showifdeflines", "tricky.c"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, "5\n6\n12\n");
+}
+
 TEST_F(Indexgen, BrowseFileListsFilesThenSymbols) {
   std::string header = Write("src/shapes.h",
                              "#define MAX_SHAPES 8\n"
