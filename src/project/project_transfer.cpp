@@ -70,20 +70,20 @@ class Importer {
       text = newDir_;
     } else if (name == "Name") {
       text = text.substr(0, kNameValueLength);
+    } else if (name == "MakeDir") {
+      // Only a directory right below the new project directory is made. The new name is final:
+      // replacing the old path in it again would nest it when the new directory lies below.
+      std::string last = LastComponent(text);
+      if (!ValidProjectName(last)) return 0;
+      text = JoinPath(newDir_, last);
+      std::error_code ec;
+      std::filesystem::create_directory(text, ec);
+    } else if (name == "MakeName") {
+      text = JoinPath(p_.compilerRoot, "bin/make");
+    } else if (name == "Includes" &&
+               (EndsWithNoCase(text, "/vot/include") || EndsWithNoCase(text, "\\vot\\include"))) {
+      text = JoinPath(p_.compilerRoot, "include");
     } else {
-      if (name == "MakeDir") {
-        // Only a directory right below the new project directory is made.
-        std::string last = LastComponent(text);
-        if (!ValidProjectName(last)) return 0;
-        text = JoinPath(newDir_, last);
-        std::error_code ec;
-        std::filesystem::create_directory(text, ec);
-      } else if (name == "Includes") {
-        if (EndsWithNoCase(text, "/vot/include") || EndsWithNoCase(text, "\\vot\\include"))
-          text = JoinPath(p_.compilerRoot, "include");
-      } else if (name == "MakeName") {
-        text = JoinPath(p_.compilerRoot, "bin/make");
-      }
       text = ReplaceAllNoCase(text, oldPath_, newDir_);
     }
     return p_.registry.WriteValue(key_, name, text) ? 1 : -1;
