@@ -28,5 +28,7 @@ int CatalogueCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int ProjectCommand(Host& host, const McOptions& o);
+int MakefileCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
