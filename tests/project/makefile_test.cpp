@@ -26,6 +26,7 @@ TEST_F(MakefileTest, MainAndResourceGiveTheExactMakefile) {
   ASSERT_EQ(GenerateMakefile(*projects), 1);
   EXPECT_EQ(Makefile(), Expand(Read(MIREL_FIXTURES "/project/main_and_res.mak")));
   EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(host.shown.back().text, "Processing res.rc");  // the progress, in the status line here
   EXPECT_EQ(projects->generation, GenerationState::Idle);
   // The dependency runs: no shell, the temporary file in the make directory.
   std::string temp = src + "/vot/$x8856455.723";

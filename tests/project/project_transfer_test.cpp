@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "project/makefile.h"
+#include "project/project_commands.h"
 #include "project/project_lifecycle.h"
 #include "project/project_store.h"
 #include "project_fixture.h"
@@ -61,12 +62,14 @@ TEST_F(ProjectTransferTest, ARoundTripGivesTheSameMakefileInTheNewDirectory) {
   fs::copy_file(a + "/main.c", b + "/main.c");
   fs::remove_all(a);
   host.Clear();
-  ASSERT_EQ(ImportProject(*projects, b + "/demo.prj"), "demo");
+  host.files = {b + "/demo.prj"};
+  ASSERT_EQ(ImportProjectCommand(*projects), 1);
   EXPECT_TRUE(host.Messages().empty());
+  EXPECT_EQ(projects->current.name, "demo");
   EXPECT_TRUE(fs::is_directory(b + "/vot"));
   EXPECT_EQ(Value("demo", "MakeName"), root + "/bin/make");
-  ASSERT_EQ(OpenProject(*projects, "demo"), 1);
-  ASSERT_EQ(GenerateMakefile(*projects), 1);
+  ASSERT_EQ(GenerateMakefileCommand(*projects), 1);
+  EXPECT_EQ(host.status, "Makefile generation successful");
   EXPECT_EQ(Read(b + "/vot/Makefile"), Replaced(before, a, b));
 }
 
