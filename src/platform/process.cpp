@@ -53,6 +53,26 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
+std::string QuoteCommandArgument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos)
+    return std::string(argument);
+  std::string out = "\"";
+  size_t slashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++slashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    out.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+    out += c;
+    slashes = 0;
+  }
+  // Before the closing quote too.
+  out.append(2 * slashes, '\\');
+  return out + "\"";
+}
+
 RunResult RunHidden(std::string_view commandLine, const RunOptions& options) {
   return RunHidden(SplitCommandLine(commandLine), options);
 }

@@ -12,6 +12,10 @@ namespace mirel {
 // double quotes group, 2n backslashes before a quote give n and the quote groups, 2n+1 give n
 // and a literal quote, other backslashes stand for themselves, and "" inside quotes is a quote.
 std::vector<std::string> SplitCommandLine(std::string_view line);
+// The argument as it must stand in a command line so that SplitCommandLine gives it back: as it
+// is when it holds no blank, tab or quote (and is not empty), else quoted with its quotes and the
+// backslashes before them escaped.
+std::string QuoteCommandArgument(std::string_view argument);
 
 struct RunOptions {
   std::string workingDir;  // "" keeps the current directory

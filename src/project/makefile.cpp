@@ -200,9 +200,12 @@ void MakefileWriter::WriteDependencies(const std::string& file) {
   std::string temp = JoinPath(r_.make->MakeDir, kDependencyFile);
   std::remove(temp.c_str());
   std::string source = file.find('/') == std::string::npos ? JoinPath(r_.SourcesDir, file) : file;
-  std::string command = QuotedIfBlank(JoinPath(p_.compilerRoot, "bin/vot")) + " -M -Fo" +
-                        QuotedIfBlank(temp) + " " + IncludeSwitches(r_.Includes) + " " +
-                        QuotedIfBlank(source);
+  // Each argument quoted so that the program receives it whole, whatever the name holds.
+  std::string command = QuoteCommandArgument(JoinPath(p_.compilerRoot, "bin/vot")) + " -M " +
+                        QuoteCommandArgument("-Fo" + temp) + " ";
+  for (const auto& dir : IncludeDirectories(r_.Includes))
+    command += QuoteCommandArgument("-I" + dir) + " ";
+  command += " " + QuoteCommandArgument(source);
   if (FileExists(source)) {
     RunOptions options;
     options.workingDir = r_.make->MakeDir;
@@ -251,22 +254,28 @@ void MakefileWriter::WriteResourceBlock(const std::string& file) {
 }
 
 // A makefile that does not begin with the marker was written by hand: it is kept as
-// "Makefile.old" before it is replaced.
-void KeepHandWrittenMakefile(Projects& projects, const std::string& path) {
+// "Makefile.old" before it is replaced; false when it could not be kept (then it is not replaced).
+bool KeepHandWrittenMakefile(Projects& projects, const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  if (!in) return true;
   char head[kMarkerLength] = {};
   in.read(head, kMarkerLength);
   if (in.gcount() == static_cast<std::streamsize>(kMarkerLength) &&
       std::string(head, kMarkerLength) == kMakefileMarker)
-    return;
+    return true;
   in.close();
   std::string old = path + ".old";
   std::error_code ec;
   std::filesystem::remove(old, ec);
   std::filesystem::rename(path, old, ec);
+  if (ec) {
+    ErrorBox(projects.host, Format("The makefile %s was not written by Mirel and cannot be renamed",
+                                   path.c_str()));
+    return false;
+  }
   ErrorBox(projects.host, Format("The makefile was not written by Mirel: it was renamed to\n%s",
                                  old.c_str()));
+  return true;
 }
 
 }  // namespace
@@ -280,7 +289,7 @@ int GenerateMakefile(Projects& projects) {
   if (!CheckDirectories(projects, r.make->MakeDir, true)) return 0;
   std::string path = JoinPath(r.make->MakeDir, "Makefile");
   if (projects.seams.closeDocument) projects.seams.closeDocument(path);
-  KeepHandWrittenMakefile(projects, path);
+  if (!KeepHandWrittenMakefile(projects, path)) return 0;
   MakefileWriter writer(projects);
   return writer.Write(path);
 }

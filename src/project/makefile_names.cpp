@@ -59,16 +59,21 @@ std::string RuleExtension(const std::string& file) {
   return dot == std::string::npos ? "" : base.substr(dot + 1);
 }
 
-std::string IncludeSwitches(const std::string& includes) {
-  std::string out;
+std::vector<std::string> IncludeDirectories(const std::string& includes) {
+  std::vector<std::string> dirs;
   size_t start = 0;
   while (start < includes.size()) {
     size_t end = includes.find(';', start);
     if (end == std::string::npos) end = includes.size();
-    std::string dir = includes.substr(start, end - start);
-    if (!dir.empty()) out += "-I" + QuotedIfBlank(dir) + " ";
+    if (end > start) dirs.push_back(includes.substr(start, end - start));
     start = end + 1;
   }
+  return dirs;
+}
+
+std::string IncludeSwitches(const std::string& includes) {
+  std::string out;
+  for (const auto& dir : IncludeDirectories(includes)) out += "-I" + QuotedIfBlank(dir) + " ";
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The names and switches a makefile is written with.
 #include <string>
+#include <vector>
 
 #include "project/project_record.h"
 
@@ -21,7 +22,9 @@ std::string DependencyVariable(const std::string& file);
 // What follows the first "." of the base name ("" when there is none).
 std::string RuleExtension(const std::string& file);
 
-// "-I<dir> " for each ";"-separated include directory.
+// The ";"-separated include directories, empty ones left out.
+std::vector<std::string> IncludeDirectories(const std::string& includes);
+// "-I<dir> " for each include directory.
 std::string IncludeSwitches(const std::string& includes);
 // CFLAGS: the include directories, the defines and the switches of CompilerFlags.
 std::string CompilerSwitches(const ProjectRecord& project);

@@ -31,6 +31,17 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
 }
 
+TEST(QuoteCommandArgument, SplitGivesEachArgumentBack) {
+  const std::vector<std::string> args = {
+      "plain", "", "with blank", "tab\there", R"(q"uote)", R"(dir\)", R"(dir with blank\)",
+      R"(a\\"b)", R"(x" -Fo/home/u/.profile "y.c)", R"(\\server\share)", R"(\")"};
+  std::string line;
+  for (const auto& a : args) line += QuoteCommandArgument(a) + " ";
+  EXPECT_EQ(SplitCommandLine(line), args);
+  EXPECT_EQ(QuoteCommandArgument("my file.c"), "\"my file.c\"");
+  EXPECT_EQ(QuoteCommandArgument("/src/main.c"), "/src/main.c");
+}
+
 class RunHiddenTest : public ::testing::Test {
  protected:
   void SetUp() override {
