@@ -127,11 +127,15 @@ TEST_F(ProjectTransferTest, AHostileProjectFileWritesNothingOutsideItsProject) {
   EXPECT_EQ(include, root + "/include");
 
   // A make directory named anywhere is made right below the project file's directory.
-  Write(in + "/h.prj", marker + "SOFTWARE\\vot\\Mirel\\fine\nProjectPath\t/old\nMakeDir\t../../outside\n");
+  Write(in + "/h.prj", marker + "SOFTWARE\\vot\\Mirel\\fine\nProjectPath\t/old\nMakeDir\t../../outside\n"
+                      "Includes\tD:\\VOT\\vot\\include\nDefines\t/OLD/x;/older\n");
   EXPECT_EQ(ImportProject(*projects, in + "/h.prj"), "fine");
   EXPECT_TRUE(fs::is_directory(in + "/outside"));
   EXPECT_FALSE(fs::exists(dir + "/outside"));
   EXPECT_EQ(Value("fine", "MakeDir"), in + "/outside");
+  // The compiler's own include directory is this installation's; the old path is replaced.
+  EXPECT_EQ(Value("fine", "Includes"), root + "/include");
+  EXPECT_EQ(Value("fine", "Defines"), in + "/x;" + in + "er");
 }
 
 }  // namespace
