@@ -36,8 +36,6 @@ enum CompilerFlag : int {
   kEliminateUnused = 0x800000,
   kAnsiCOnly = 0x1000000,
 };
-inline constexpr int kProjectTypeBits = kWindowsExecutable | kConsoleApplication | kDll |
-                                        kStaticLibrary;
 
 // ProjectFlags bits.
 enum ProjectFlag : int {

@@ -144,6 +144,7 @@ int SaveProjectSettings(Projects& projects) {
   ProjectRecord& r = projects.current;
   if (!r.IsCurrent() || projects.list.empty()) return 1;
   if (projects.seams.openDocuments) r.openDocuments = projects.seams.openDocuments();
+  if (projects.seams.activeDocument) r.CurrentFile = projects.seams.activeDocument();
   OpenProjectKey key(projects);
   if (!key.open) return 0;
   Writes w{key.store};

@@ -24,6 +24,7 @@ struct ProjectSeams {
   std::function<void(const std::string& path)> closeDocument;
   std::function<void(const std::vector<OpenFileEntry>& documents)> reopenDocuments;
   std::function<std::vector<OpenFileEntry>()> openDocuments;
+  std::function<std::string()> activeDocument;
   std::function<void(const std::string& path)> activateDocument;
   std::function<void(int language)> setLanguage;
   std::function<void()> updateTitle;
