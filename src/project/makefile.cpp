@@ -115,10 +115,10 @@ bool MakefileWriter::WriteObjectList() {
         listed = DerivedName(file, ".res");
       } else {
         resourceIsRes_ = true;
-        listed = file.find('/') == std::string::npos ? SourcePath(r_, file) : QuotedIfBlank(base);
+        listed = file.find('/') == std::string::npos ? SourcePath(r_, file) : MakeWord(base);
       }
     } else if (ext == ".obj") {
-      listed = QuotedIfBlank(base);
+      listed = MakeWord(base);
     } else {
       if (!HasFileProcessor(file)) return false;
       continue;
@@ -222,7 +222,7 @@ void MakefileWriter::WriteDependencies(const std::string& file) {
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty()) out_ << "\t" << QuotedIfBlank(line) << "\\\n";
+      if (!line.empty()) out_ << "\t" << MakeWord(line) << "\\\n";
     }
   }
   out_ << "\n";
@@ -249,7 +249,7 @@ void MakefileWriter::WriteResourceBlock(const std::string& file) {
   WriteDependencies(file);
   std::string source = SourcePath(r_, file);
   out_ << res << ":\t$(" << DependencyVariable(file) << ") " << source << "\n";
-  out_ << "\tvrc -I" << QuotedIfBlank(r_.SourcesDir) << " " << IncludeSwitches(r_.Includes) << " "
+  out_ << "\tvrc -I" << MakeWord(r_.SourcesDir) << " " << IncludeSwitches(r_.Includes) << " "
        << source << "\n";
 }
 

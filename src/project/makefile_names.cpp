@@ -8,8 +8,6 @@ namespace mirel {
 
 namespace {
 
-bool HasBlank(const std::string& text) { return text.find(' ') != std::string::npos; }
-
 struct Switch {
   int bit;
   const char* text;
@@ -28,8 +26,13 @@ constexpr char kFortranLetters[] = "uURracgC";
 
 }  // namespace
 
-std::string QuotedIfBlank(const std::string& text) {
-  return HasBlank(text) ? "\"" + text + "\"" : text;
+std::string MakeWord(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ') out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 std::string LowerBaseName(const std::string& file) { return ToLower(BaseName(file)); }
@@ -38,11 +41,11 @@ std::string DerivedName(const std::string& file, const char* ext) {
   std::string base = LowerBaseName(file);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos) base.erase(dot);
-  return QuotedIfBlank(base + ext);
+  return MakeWord(base + ext);
 }
 
 std::string SourcePath(const ProjectRecord& project, const std::string& file) {
-  return QuotedIfBlank(file.find('/') == std::string::npos ? JoinPath(project.SourcesDir, file)
+  return MakeWord(file.find('/') == std::string::npos ? JoinPath(project.SourcesDir, file)
                                                             : file);
 }
 
@@ -73,7 +76,7 @@ std::vector<std::string> IncludeDirectories(const std::string& includes) {
 
 std::string IncludeSwitches(const std::string& includes) {
   std::string out;
-  for (const auto& dir : IncludeDirectories(includes)) out += "-I" + QuotedIfBlank(dir) + " ";
+  for (const auto& dir : IncludeDirectories(includes)) out += "-I" + MakeWord(dir) + " ";
   return out;
 }
 

@@ -7,15 +7,16 @@
 
 namespace mirel {
 
-// text in double quotes when it holds a blank, else text.
-std::string QuotedIfBlank(const std::string& text);
+// text as one word for make and for the shell that runs its commands: each blank escaped with a
+// backslash (make takes quotes as part of a name).
+std::string MakeWord(const std::string& text);
 // The base name, lower-cased.
 std::string LowerBaseName(const std::string& file);
 // The base name, lower-cased, with its last extension replaced by ext (ext appended when there
-// is none), quoted when it holds a blank.
+// is none), as one make word.
 std::string DerivedName(const std::string& file, const char* ext);
 inline std::string ObjectName(const std::string& file) { return DerivedName(file, ".obj"); }
-// A name without "/" is taken in SourcesDir; quoted when it holds a blank; its case is kept.
+// A name without "/" is taken in SourcesDir; as one make word; its case is kept.
 std::string SourcePath(const ProjectRecord& project, const std::string& file);
 // The base name with "." and blanks made "_", upper-cased: main.c gives MAIN_C.
 std::string DependencyVariable(const std::string& file);

@@ -62,15 +62,17 @@ TEST_F(MakefileTest, ObjectListEdgeCases) {
   }
 }
 
-TEST_F(MakefileTest, AFileNameWithABlankIsQuotedEverywhere) {
+// make takes quotes as part of a name: a blank is escaped in the makefile, and the dependency
+// run, which no shell reads, gets the name whole.
+TEST_F(MakefileTest, AFileNameWithABlankStaysOneName) {
   Write(src + "/my file.c", "int main(void) { return 0; }\n");
   Demo({"my file.c"});
   ASSERT_EQ(GenerateMakefile(*projects), 1);
   std::string m = Makefile();
-  EXPECT_TRUE(Has(m, "OBJS=\\\n\t\"my file.obj\"\n"));
-  EXPECT_TRUE(Has(m, Expand("MY_FILE_C=\\\n\t\"@SRC@/my file.c\"\\\n")));
-  EXPECT_TRUE(Has(m, Expand("\"my file.obj\": $(MY_FILE_C) \"@SRC@/my file.c\"\n"
-                            "\t$(CC) -c $(CFLAGS) \"@SRC@/my file.c\"\n")));
+  EXPECT_TRUE(Has(m, "OBJS=\\\n\tmy\\ file.obj\n"));
+  EXPECT_TRUE(Has(m, Expand("MY_FILE_C=\\\n\t@SRC@/my\\ file.c\\\n")));
+  EXPECT_TRUE(Has(m, Expand("my\\ file.obj: $(MY_FILE_C) @SRC@/my\\ file.c\n"
+                            "\t$(CC) -c $(CFLAGS) @SRC@/my\\ file.c\n")));
   EXPECT_TRUE(Has(Read(root + "/vot.log"), Expand("[@SRC@/my file.c]")));
 }
 
@@ -181,7 +183,7 @@ TEST(MakefileNames, CompilerSwitches) {
     int flags;
     std::string cflags;
   } cases[] = {
-      {"/a;/b c", "", 0x8, "-I/a -I\"/b c\"  -g2 "},
+      {"/a;/b c", "", 0x8, "-I/a -I/b\\ c  -g2 "},
       {"", "X;Y=1,Z W", 0, "-DX -DY=1 -DZ -DW "},
       {"", "A,B C", 0x1000 | 0x800 | 0x8, "-DA -DB -DC  -g4 "},
       {"", "", 0x800 | 0x8 | 0x4 | 0x10, " -O  -x  -g3 "},
