@@ -32,7 +32,7 @@ struct GenerationScope {
   }
 };
 
-std::string Extension(const std::string& lowerBase) {
+std::string DottedExtension(const std::string& lowerBase) {
   size_t dot = lowerBase.rfind('.');
   return dot == std::string::npos ? "" : lowerBase.substr(dot);
 }
@@ -77,7 +77,7 @@ int MakefileWriter::Write(const std::string& path) {
   if (!WriteObjectList()) return 0;
   bool fortran = false;
   for (const auto& file : r_.files)
-    if (Extension(LowerBaseName(file)) == ".f") fortran = true;
+    if (DottedExtension(LowerBaseName(file)) == ".f") fortran = true;
   if (fortran) {
     AddLibrary(p_, r_, "libf77.lib");
     out_ << "\nFFLAGS=" << FortranSwitches(r_.FortranFlags) << "\n";
@@ -100,7 +100,7 @@ bool MakefileWriter::WriteObjectList() {
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string& file = files[i];
     std::string base = LowerBaseName(file);
-    std::string ext = Extension(base);
+    std::string ext = DottedExtension(base);
     std::string listed;
     if (ext.empty() || ext == ".def" || ext == ".h") continue;
     if (ext == ".c" || ext == ".e" || ext == ".asm" || ext == ".f") {
