@@ -25,5 +25,7 @@ struct McCommand {
 };
 
 int CatalogueCommand(Host& host, const McOptions& o);
+int DiffCommand(Host& host, const McOptions& o);
+int PatchCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
