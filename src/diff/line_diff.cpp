@@ -85,15 +85,33 @@ int CompareLines(const TextLines& file1, const TextLines& file2, LineRule rule,
   FileWork one(file1), two(file2);
   EquivalenceClasses table(static_cast<long long>(n1) + n2 + 4, rule);
   if (!table.Usable()) return kInternalFailure;
+  // Hash first, then look up with the buckets, entries and texts of later lines on their way.
+  const int middle1 = n1 - prefix - suffix;
+  const size_t count = static_cast<size_t>(middle1 + n2 - prefix - suffix);
+  auto lineOf = [&](size_t k) {
+    return k < static_cast<size_t>(middle1) ? std::pair{&one, prefix + static_cast<int>(k)}
+                                            : std::pair{&two, prefix + static_cast<int>(k) - middle1};
+  };
+  struct Looked {
+    std::uint32_t hash, bucket;
+  };
+  std::vector<Looked> looked(count);
+  for (size_t k = 0; k < count; ++k) {
+    auto [file, i] = lineOf(k);
+    std::uint32_t hash = LineHash(file->text.lines[i], rule);
+    looked[k] = {hash, table.BucketOf(hash)};
+  }
   int classCount = 0;
-  for (FileWork* file : {&one, &two}) {
-    int n = file->text.Count();
-    for (int i = prefix; i < n - suffix; ++i) {
-      int c = table.ClassOf(file->text.lines[i], file->text.Incomplete(i));
-      if (c < 0) return kInternalFailure;
-      file->classes[i] = c;
-      classCount = std::max(classCount, c);
-    }
+  for (size_t k = 0; k < count; ++k) {
+    if (k + 16 < count) table.PrefetchBucket(looked[k + 16].bucket);
+    if (k + 8 < count) table.PrefetchEntry(looked[k + 8].bucket);
+    if (k + 4 < count) table.PrefetchText(looked[k + 4].hash, looked[k + 4].bucket);
+    auto [file, i] = lineOf(k);
+    int c = table.ClassOf(file->text.lines[i], looked[k].hash, looked[k].bucket,
+                          file->text.Incomplete(i));
+    if (c < 0) return kInternalFailure;
+    file->classes[i] = c;
+    classCount = std::max(classCount, c);
   }
 
   // Both discard decisions look at the classes as they were, before either file lost lines.

@@ -32,6 +32,10 @@ class RuleReader {
 
 std::uint32_t LineHash(std::string_view line, LineRule rule) {
   std::uint32_t h = 0;
+  if (!rule.ignoreCase && !rule.ignoreSpaces) {
+    for (char c : line) h = static_cast<unsigned char>(c) + ((h << 7) | (h >> 25));
+    return h;
+  }
   RuleReader reader(line, rule);
   for (int c = reader.Next(); c >= 0; c = reader.Next())
     h = static_cast<std::uint32_t>(c) + ((h << 7) | (h >> 25));

@@ -1,12 +1,13 @@
 #include "diff/text_lines.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace mirel {
 
 TextLines SplitLines(std::string_view bytes) {
   TextLines text;
+  text.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -29,10 +30,13 @@ TextLines LinesOf(const std::vector<std::string>& lines, bool finalLineEnd) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(name, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
   return bytes;
 }
 
