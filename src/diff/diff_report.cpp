@@ -25,18 +25,22 @@ constexpr const char* kLineEnd = "\r\n";
 
 }  // namespace
 
-std::string ReportBlock(const TextLines& text, int start, int count) {
+std::vector<std::string> NumberedLines(const TextLines& text, int start, int count) {
   int first = start > 0 ? start - 1 : start;
   int end = start + std::min(count, kShownLines);
   const char* prefix = first + 1 < 9501 ? "[%4d]  " : "[%6d]  ";
-  std::string out;
+  std::vector<std::string> out;
   for (int i = first; i < end; ++i) {
     std::string_view line = text.lines[i];
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out += Format(prefix, i + 1);
-    out += line;
-    out += kLineEnd;
+    out.push_back(Format(prefix, i + 1) + std::string(line));
   }
+  return out;
+}
+
+std::string ReportBlock(const TextLines& text, int start, int count) {
+  std::string out;
+  for (const std::string& line : NumberedLines(text, start, count)) out += line + kLineEnd;
   return out;
 }
 

@@ -15,8 +15,11 @@ constexpr int kShownLines = 200;
 // WriteReport: the user kept an existing file that is not a report.
 constexpr int kReportDeclined = -2;
 
-// One side of a change: the line before it (when there is one), then its lines, numbered.
-// Lines of a carriage-return line end lose the carriage return; each ends with CR LF.
+// One side of a change as the report and the browser show it: the line before it (when there
+// is one), then at most kShownLines of its lines, each after its number in "[%4d]  " (or
+// "[%6d]  " when the block starts at line 9501 or later), without a carriage return.
+std::vector<std::string> NumberedLines(const TextLines& text, int start, int count);
+// The same lines, each ending with CR LF.
 std::string ReportBlock(const TextLines& text, int start, int count);
 
 // The report of one comparison. truncated: some side had more than kShownLines lines.
