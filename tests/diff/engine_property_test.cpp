@@ -109,5 +109,21 @@ TEST(EngineProperty, HeuristicCutsStillRoundTrip) {
   }
 }
 
+// Scripts come from files a person may have edited: any bytes must give a result or a message.
+TEST(EngineProperty, GarbageScriptsNeverCrash) {
+  std::mt19937 rng(5);
+  const std::string alphabet = "ad0123456789  \n\n@xnoel\t-";
+  for (int round = 0; round < 20000; ++round) {
+    std::string script;
+    int length = static_cast<int>(rng() % 40);
+    for (int i = 0; i < length; ++i) script += alphabet[rng() % alphabet.size()];
+    std::string input = RandomText(rng, 6, 3), out;
+    ApplyOutcome outcome = ApplyEditScript(script, input, out);
+    if (outcome.ok()) EXPECT_LE(outcome.scriptEnd, script.size());
+    else EXPECT_TRUE(outcome.message == 72 || outcome.message == 108 || outcome.message == 126 ||
+                     outcome.message == 128) << outcome.message;
+  }
+}
+
 }  // namespace
 }  // namespace mirel
