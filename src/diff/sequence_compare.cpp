@@ -45,45 +45,49 @@ void SequenceCompare::Compare(int xoff, int xlim, int yoff, int ylim) {
 }
 
 SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int ylim) {
+  const int* xv = x_.data();
+  const int* yv = y_.data();
+  int* fd = fd_.data() + offset_;  // indexed by diagonal
+  int* bd = bd_.data() + offset_;
   const int dmin = xoff - ylim, dmax = xlim - yoff;
   const int fmid = xoff - yoff, bmid = xlim - ylim;
   const bool odd = ((fmid - bmid) & 1) != 0;
   int fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-  Fd(fmid) = xoff;
-  Bd(bmid) = xlim;
+  fd[fmid] = xoff;
+  bd[bmid] = xlim;
   for (int c = 1;; ++c) {
     bool bigSnake = false;
 
-    if (fmin > dmin) Fd(--fmin - 1) = -1;
+    if (fmin > dmin) fd[--fmin - 1] = -1;
     else ++fmin;
-    if (fmax < dmax) Fd(++fmax + 1) = -1;
+    if (fmax < dmax) fd[++fmax + 1] = -1;
     else --fmax;
     for (int d = fmax; d >= fmin; d -= 2) {
-      int lo = Fd(d - 1), hi = Fd(d + 1);
+      int lo = fd[d - 1], hi = fd[d + 1];
       int x = lo >= hi ? lo + 1 : hi;
       // A step off the right or bottom edge stops at the edge: the end of this diagonal.
       x = std::min({x, xlim, ylim + d});
       int start = x, y = x - d;
-      while (x < xlim && y < ylim && x_[x] == y_[y]) ++x, ++y;
+      while (x < xlim && y < ylim && xv[x] == yv[y]) ++x, ++y;
       if (x - start > kSnakeLimit) bigSnake = true;
-      Fd(d) = x;
+      fd[d] = x;
       // The searches meet: the backward search's point on this diagonal splits the ranges.
-      if (odd && bmin <= d && d <= bmax && Bd(d) <= x) return {Bd(d), Bd(d) - d};
+      if (odd && bmin <= d && d <= bmax && bd[d] <= x) return {bd[d], bd[d] - d};
     }
 
-    if (bmin > dmin) Bd(--bmin - 1) = INT_MAX;
+    if (bmin > dmin) bd[--bmin - 1] = INT_MAX;
     else ++bmin;
-    if (bmax < dmax) Bd(++bmax + 1) = INT_MAX;
+    if (bmax < dmax) bd[++bmax + 1] = INT_MAX;
     else --bmax;
     for (int d = bmax; d >= bmin; d -= 2) {
-      int lo = Bd(d - 1), hi = Bd(d + 1);
+      int lo = bd[d - 1], hi = bd[d + 1];
       int x = lo < hi ? lo : hi - 1;
       x = std::max({x, xoff, yoff + d});
       int start = x, y = x - d;
-      while (x > xoff && y > yoff && x_[x - 1] == y_[y - 1]) --x, --y;
+      while (x > xoff && y > yoff && xv[x - 1] == yv[y - 1]) --x, --y;
       if (start - x > kSnakeLimit) bigSnake = true;
-      Bd(d) = x;
-      if (!odd && fmin <= d && d <= fmax && x <= Fd(d)) return {x, x - d};
+      bd[d] = x;
+      if (!odd && fmin <= d && d <= fmax && x <= fd[d]) return {x, x - d};
     }
 
     if (c > kCostLimit && bigSnake) {

@@ -23,8 +23,6 @@ class SequenceCompare {
   bool ForwardHeuristic(int c, int xoff, int yoff, int fmin, int fmax, Point& split) const;
   bool BackwardHeuristic(int c, int xlim, int ylim, int bmin, int bmax, int bmid,
                          Point& split) const;
-  int& Fd(int diagonal) { return fd_[diagonal + offset_]; }
-  int& Bd(int diagonal) { return bd_[diagonal + offset_]; }
   int Fd(int diagonal) const { return fd_[diagonal + offset_]; }
   int Bd(int diagonal) const { return bd_[diagonal + offset_]; }
 
