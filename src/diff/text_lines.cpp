@@ -1,7 +1,10 @@
 #include "diff/text_lines.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace mirel {
 
@@ -30,13 +33,21 @@ TextLines LinesOf(const std::vector<std::string>& lines, bool finalLineEnd) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) return std::nullopt;
+  std::error_code error;
+  if (std::filesystem::is_directory(name, error)) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
+  if (!file) return std::nullopt;
+  // The size is only a first guess: files such as pipes or /proc entries say 0 and still have
+  // bytes, others may grow while they are read.
+  std::string bytes;
+  std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (!error && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  }
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) bytes.append(chunk, n);
+  if (std::ferror(file.get())) return std::nullopt;
   return bytes;
 }
 
