@@ -5,7 +5,6 @@
 #include "diff/line_diff.h"
 #include "diff/patch_script.h"
 #include "platform/paths.h"
-#include "shell/catalogue.h"
 #include "shell/messages.h"
 
 namespace mirel {

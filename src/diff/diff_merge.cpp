@@ -1,7 +1,6 @@
 #include "diff/diff_merge.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "diff/compare_files.h"
 #include "diff/patch_script.h"
