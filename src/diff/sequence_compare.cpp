@@ -66,7 +66,8 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
       int lo = fd[d - 1], hi = fd[d + 1];
       int x = lo >= hi ? lo + 1 : hi;
       // A step off the right or bottom edge stops at the edge: the end of this diagonal.
-      x = std::min({x, xlim, ylim + d});
+      if (x > xlim) x = xlim;
+      if (x > ylim + d) x = ylim + d;
       int start = x, y = x - d;
       while (x < xlim && y < ylim && xv[x] == yv[y]) ++x, ++y;
       if (x - start > kSnakeLimit) bigSnake = true;
@@ -82,7 +83,8 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
     for (int d = bmax; d >= bmin; d -= 2) {
       int lo = bd[d - 1], hi = bd[d + 1];
       int x = lo < hi ? lo : hi - 1;
-      x = std::max({x, xoff, yoff + d});
+      if (x < xoff) x = xoff;
+      if (x < yoff + d) x = yoff + d;
       int start = x, y = x - d;
       while (x > xoff && y > yoff && xv[x - 1] == yv[y - 1]) --x, --y;
       if (start - x > kSnakeLimit) bigSnake = true;
