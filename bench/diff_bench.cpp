@@ -40,8 +40,11 @@ std::string GeneratedText(int lines, std::mt19937& rng) {
   std::uniform_int_distribution<int> pick(0, 99);
   for (int i = 0; i < lines; ++i) {
     int p = pick(rng);
-    if (p < 18) out += kCommon[p % 6];
-    else out += "    value_" + std::to_string(i) + " = compute(" + std::to_string(rng() % 1000) + ", x);";
+    if (p < 18)
+      out += kCommon[p % 6];
+    else
+      out +=
+          "    value_" + std::to_string(i) + " = compute(" + std::to_string(rng() % 1000) + ", x);";
     out += '\n';
   }
   return out;
@@ -56,9 +59,14 @@ std::string ScatteredChanges(const std::string& text, int percent, std::mt19937&
     int p = pick(rng);
     if (p < percent * 10) {
       switch (p % 3) {
-        case 0: continue;  // deleted
-        case 1: out += "    edited_" + std::to_string(i) + "();\n"; continue;
-        default: out += "    added_" + std::to_string(i) + "();\n"; break;
+        case 0:
+          continue;  // deleted
+        case 1:
+          out += "    edited_" + std::to_string(i) + "();\n";
+          continue;
+        default:
+          out += "    added_" + std::to_string(i) + "();\n";
+          break;
       }
     }
     out += lines.lines[i];
@@ -97,7 +105,8 @@ long RunGnuDiff(const Pair& pair, const std::string& out, double& seconds) {
   pid_t pid = 0;
   int status = 0;
   rusage usage{};
-  if (posix_spawnp(&pid, "diff", &actions, nullptr, argv, environ) == 0) wait4(pid, &status, 0, &usage);
+  if (posix_spawnp(&pid, "diff", &actions, nullptr, argv, environ) == 0)
+    wait4(pid, &status, 0, &usage);
   seconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   posix_spawn_file_actions_destroy(&actions);
   return static_cast<long>(fs::file_size(out));
@@ -138,27 +147,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 void Register(const Pair& pair, const std::string& scratch) {
-  benchmark::RegisterBenchmark(("mirel/" + pair.name).c_str(), [pair](benchmark::State& state) {
-    size_t length = 0;
-    for (auto _ : state) {
-      double start = ThreadSeconds();
-      std::string script = ScriptOfFiles(pair);
-      state.SetIterationTime(ThreadSeconds() - start);
-      length = script.size();
-      benchmark::DoNotOptimize(script);
-    }
-    state.counters["script_bytes"] = static_cast<double>(length);
-  })->Unit(benchmark::kMillisecond)->UseManualTime();
+  benchmark::RegisterBenchmark(("mirel/" + pair.name).c_str(),
+                               [pair](benchmark::State& state) {
+                                 size_t length = 0;
+                                 for (auto _ : state) {
+                                   double start = ThreadSeconds();
+                                   std::string script = ScriptOfFiles(pair);
+                                   state.SetIterationTime(ThreadSeconds() - start);
+                                   length = script.size();
+                                   benchmark::DoNotOptimize(script);
+                                 }
+                                 state.counters["script_bytes"] = static_cast<double>(length);
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
   std::string out = scratch + "/" + pair.name.substr(0, pair.name.find('/')) + ".out";
-  benchmark::RegisterBenchmark(("gnu/" + pair.name).c_str(), [pair, out](benchmark::State& state) {
-    long length = 0;
-    for (auto _ : state) {
-      double seconds = 0;
-      length = RunGnuDiff(pair, out, seconds);
-      state.SetIterationTime(seconds);
-    }
-    state.counters["script_bytes"] = static_cast<double>(length);
-  })->Unit(benchmark::kMillisecond)->UseManualTime();
+  benchmark::RegisterBenchmark(("gnu/" + pair.name).c_str(),
+                               [pair, out](benchmark::State& state) {
+                                 long length = 0;
+                                 for (auto _ : state) {
+                                   double seconds = 0;
+                                   length = RunGnuDiff(pair, out, seconds);
+                                   state.SetIterationTime(seconds);
+                                 }
+                                 state.counters["script_bytes"] = static_cast<double>(length);
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime();
 }
 
 }  // namespace
@@ -167,7 +182,8 @@ void Register(const Pair& pair, const std::string& scratch) {
 int main(int argc, char** argv) {
   using namespace mirel;
   benchmark::Initialize(&argc, argv);
-  std::string scratch = (fs::temp_directory_path() / ("mirel-diff-bench-" + std::to_string(getpid()))).string();
+  std::string scratch =
+      (fs::temp_directory_path() / ("mirel-diff-bench-" + std::to_string(getpid()))).string();
   fs::create_directories(scratch);
   std::mt19937 rng(1);
   for (int lines : {10000, 100000, 1000000}) {
@@ -183,7 +199,8 @@ int main(int argc, char** argv) {
   // Two large real files: one interface description generated in two forms.
   const std::string real1 = "/usr/share/mingw-w64/include/mshtml.h";
   const std::string real2 = "/usr/share/mingw-w64/include/mshtmlc.h";
-  if (fs::exists(real1) && fs::exists(real2)) Register({"mshtml.h-mshtmlc.h", real1, real2}, scratch);
+  if (fs::exists(real1) && fs::exists(real2))
+    Register({"mshtml.h-mshtmlc.h", real1, real2}, scratch);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -49,14 +49,20 @@ int DiffCommand(Host& host, const McOptions& o) {
   DiffRequest request;
   std::vector<std::string> names;
   for (const auto& a : o.args) {
-    if (a == "-b") request.options.ignoreSpaces = true;
-    else if (a == "-i") request.options.ignoreCase = true;
-    else names.push_back(a);
+    if (a == "-b")
+      request.options.ignoreSpaces = true;
+    else if (a == "-i")
+      request.options.ignoreCase = true;
+    else
+      names.push_back(a);
   }
   for (const auto& f : o.flags) {
-    if (f == "--ignore-space") request.options.ignoreSpaces = true;
-    else if (f == "--ignore-case") request.options.ignoreCase = true;
-    else if (f.rfind("--patch=", 0) != 0 && f.rfind("--report=", 0) != 0) return DiffUsage();
+    if (f == "--ignore-space")
+      request.options.ignoreSpaces = true;
+    else if (f == "--ignore-case")
+      request.options.ignoreCase = true;
+    else if (f.rfind("--patch=", 0) != 0 && f.rfind("--report=", 0) != 0)
+      return DiffUsage();
   }
   if (names.size() != 2) return DiffUsage();
   request.file1 = names[0];
@@ -74,7 +80,8 @@ int DiffCommand(Host& host, const McOptions& o) {
     request.output = patch;
     request.options.generatePatch = true;
     result = Compare(request, host);
-    if (result == kUnreadable) std::cerr << "mirelc diff: cannot read the files or write " << patch << "\n";
+    if (result == kUnreadable)
+      std::cerr << "mirelc diff: cannot read the files or write " << patch << "\n";
     if (result != kIdentical && result != kDifferent) return kUnreadable;
   }
   return result;

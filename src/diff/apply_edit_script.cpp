@@ -18,7 +18,8 @@ class Applier {
   ApplyOutcome Run() {
     ApplyOutcome outcome;
     for (;;) {
-      while (s_ < script_.size() && (script_[s_] == '\n' || script_[s_] == '\r' || IsBlank(script_[s_])))
+      while (s_ < script_.size() &&
+             (script_[s_] == '\n' || script_[s_] == '\r' || IsBlank(script_[s_])))
         ++s_;
       if (s_ == script_.size()) break;
       if (script_[s_] == '@') {

@@ -8,7 +8,7 @@
 namespace mirel {
 namespace {
 
-constexpr unsigned kPanel = 238;      // "Diff. %d de %d"
+constexpr unsigned kPanel = 238;  // "Diff. %d de %d"
 constexpr unsigned kNoNext = 4022;
 constexpr unsigned kNoPrevious = 4023;
 constexpr unsigned kNoText = 418;
@@ -35,7 +35,9 @@ BrowserSide SideOf(const std::string& name, const TextLines& text, int start, in
 
 DiffBrowser::DiffBrowser(std::string name1, std::string name2, std::unique_ptr<FilePair> files,
                          std::vector<ChangeRecord> changes)
-    : name1_(std::move(name1)), name2_(std::move(name2)), files_(std::move(files)),
+    : name1_(std::move(name1)),
+      name2_(std::move(name2)),
+      files_(std::move(files)),
       changes_(std::move(changes)) {}
 
 std::string DiffBrowser::Title() const { return name1_ + " vs " + name2_; }

@@ -39,8 +39,10 @@ DiffRequest RequestFromForm(const DiffForm& form, const std::string& workingDir)
   request.output = form.output;
   request.report = form.report;
   auto resolve = [&](const std::string& typed, std::string& file, std::string& pattern) {
-    if (typed.find('*') != std::string::npos) SplitPattern(typed, workingDir, file, pattern);
-    else file = typed;
+    if (typed.find('*') != std::string::npos)
+      SplitPattern(typed, workingDir, file, pattern);
+    else
+      file = typed;
   };
   resolve(form.name1, request.file1, request.pattern1);
   resolve(form.name2, request.file2, request.pattern2);
@@ -64,7 +66,8 @@ DiffCommandOutcome RunDiffCommand(Host& host, const DiffForm& form, const std::s
   }
   if (request.options.resultToFile || request.options.generatePatch) {
     outcome.action = request.options.generatePatch ? DiffAction::Patch : DiffAction::Report;
-    outcome.result = request.options.generatePatch ? Compare(request, host) : WriteReport(host, request);
+    outcome.result =
+        request.options.generatePatch ? Compare(request, host) : WriteReport(host, request);
     return outcome;
   }
   if (request.options.assumeCSyntax) {

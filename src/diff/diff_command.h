@@ -19,8 +19,8 @@ namespace mirel {
 struct DiffForm {
   std::string name1, name2;  // as typed; "*" makes a name a directory and a pattern
   DiffOptions options;
-  std::string output;        // the patch script (generate a patch script)
-  std::string report;        // the report file (result to a file)
+  std::string output;  // the patch script (generate a patch script)
+  std::string report;  // the report file (result to a file)
 };
 
 enum class DiffAction { Refused, Directories, Report, Patch, CSyntax, Merge, Browser };

@@ -18,11 +18,11 @@ struct DiffOptions {
 
 // One stretch where the files differ. Kept in file order.
 struct ChangeRecord {
-  std::string insertedText;   // keepInsertedText: the inserted lines joined by "\n"
-  int inserted = 0;           // lines taken from file 2
-  int deleted = 0;            // lines removed from file 1
-  int firstDeleted = 0;       // 1-based line of file 1; 0 when none
-  int firstInserted = 0;      // 1-based line of file 2; 0 when none
+  std::string insertedText;  // keepInsertedText: the inserted lines joined by "\n"
+  int inserted = 0;          // lines taken from file 2
+  int deleted = 0;           // lines removed from file 1
+  int firstDeleted = 0;      // 1-based line of file 1; 0 when none
+  int firstInserted = 0;     // 1-based line of file 2; 0 when none
   // Where the change stands in each file, counted from 0, also when it has no lines there: a
   // pure insertion still needs its place in file 1.
   int start1 = 0;
@@ -37,11 +37,11 @@ struct DiffRequest {
   std::string pattern1;  // directory comparison
   std::string file2;
   std::string pattern2;
-  std::string output;    // edit script or patch script
+  std::string output;  // edit script or patch script
   std::vector<ChangeRecord> changes;
-  std::string report;    // report file
+  std::string report;  // report file
   DiffOptions options;
-  std::string typed1;    // the names as the user typed them; they may hold a "*" pattern
+  std::string typed1;  // the names as the user typed them; they may hold a "*" pattern
   std::string typed2;
 };
 

@@ -56,9 +56,12 @@ int CompareDirectories(Host& host, const DiffRequest& request, DirectoryComparis
   size_t i = 0, j = 0;
   while (i < one.size() || j < two.size()) {
     int order = i == one.size() ? 1 : j == two.size() ? -1 : CompareNoCase(one[i], two[j]);
-    if (order < 0) out.onlyIn1.push_back(one[i++]);
-    else if (order > 0) out.onlyIn2.push_back(two[j++]);
-    else out.inBoth.push_back(one[i++]), bothIn2.push_back(two[j++]);
+    if (order < 0)
+      out.onlyIn1.push_back(one[i++]);
+    else if (order > 0)
+      out.onlyIn2.push_back(two[j++]);
+    else
+      out.inBoth.push_back(one[i++]), bothIn2.push_back(two[j++]);
   }
   for (size_t k = 0; k < out.inBoth.size(); ++k) {
     DiffRequest each = request;

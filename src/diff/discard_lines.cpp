@@ -73,8 +73,10 @@ std::vector<char> DiscardLines(const std::vector<int>& classes, int first, int l
     int c = classes[i];
     if (c == 0) continue;
     int n = occursInOther[c];
-    if (n == 0) mark[i] = kDiscard;
-    else if (n > many) mark[i] = kProvisional;
+    if (n == 0)
+      mark[i] = kDiscard;
+    else if (n > many)
+      mark[i] = kProvisional;
   }
   for (int i = first; i < last;) {
     if (mark[i] == kKeep) {

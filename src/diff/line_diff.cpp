@@ -18,10 +18,10 @@ bool SameLine(const TextLines& a, int i, const TextLines& b, int j) {
 // One file on its way through the engine.
 struct FileWork {
   const TextLines& text;
-  std::vector<int> classes;     // 0 for the common prefix and suffix
+  std::vector<int> classes;  // 0 for the common prefix and suffix
   std::vector<char> changed;
-  std::vector<int> keptClass;   // the lines that take part in the search ...
-  std::vector<int> keptIndex;   // ... and where they stand in the file
+  std::vector<int> keptClass;  // the lines that take part in the search ...
+  std::vector<int> keptIndex;  // ... and where they stand in the file
   explicit FileWork(const TextLines& t)
       : text(t), classes(t.lines.size(), 0), changed(t.lines.size(), 0) {}
 };
@@ -89,8 +89,9 @@ int CompareLines(const TextLines& file1, const TextLines& file2, LineRule rule,
   const int middle1 = n1 - prefix - suffix;
   const size_t count = static_cast<size_t>(middle1 + n2 - prefix - suffix);
   auto lineOf = [&](size_t k) {
-    return k < static_cast<size_t>(middle1) ? std::pair{&one, prefix + static_cast<int>(k)}
-                                            : std::pair{&two, prefix + static_cast<int>(k) - middle1};
+    return k < static_cast<size_t>(middle1)
+               ? std::pair{&one, prefix + static_cast<int>(k)}
+               : std::pair{&two, prefix + static_cast<int>(k) - middle1};
   };
   struct Looked {
     std::uint32_t hash, bucket;
@@ -115,8 +116,10 @@ int CompareLines(const TextLines& file1, const TextLines& file2, LineRule rule,
   }
 
   // Both discard decisions look at the classes as they were, before either file lost lines.
-  std::vector<char> discarded1 = DiscardLines(one.classes, prefix, n1 - suffix, Occurrences(two, classCount));
-  std::vector<char> discarded2 = DiscardLines(two.classes, prefix, n2 - suffix, Occurrences(one, classCount));
+  std::vector<char> discarded1 =
+      DiscardLines(one.classes, prefix, n1 - suffix, Occurrences(two, classCount));
+  std::vector<char> discarded2 =
+      DiscardLines(two.classes, prefix, n2 - suffix, Occurrences(one, classCount));
   KeepUndiscarded(one, discarded1, prefix, n1 - suffix);
   KeepUndiscarded(two, discarded2, prefix, n2 - suffix);
 

@@ -11,8 +11,8 @@
 namespace mirel {
 namespace {
 
-constexpr unsigned kReadError = 141;      // "File read or write error."
-constexpr unsigned kCannotWrite = 1154;   // "Impossible to open %s for writing!"
+constexpr unsigned kReadError = 141;     // "File read or write error."
+constexpr unsigned kCannotWrite = 1154;  // "Impossible to open %s for writing!"
 constexpr unsigned kSourceDiffers = 415;
 constexpr unsigned kResultDiffers = 414;
 constexpr unsigned kUnknownCommand = 72;

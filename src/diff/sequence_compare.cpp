@@ -58,10 +58,14 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
   for (int c = 1;; ++c) {
     bool bigSnake = false;
 
-    if (fmin > dmin) fd[--fmin - 1] = -1;
-    else ++fmin;
-    if (fmax < dmax) fd[++fmax + 1] = -1;
-    else --fmax;
+    if (fmin > dmin)
+      fd[--fmin - 1] = -1;
+    else
+      ++fmin;
+    if (fmax < dmax)
+      fd[++fmax + 1] = -1;
+    else
+      --fmax;
     for (int d = fmax; d >= fmin; d -= 2) {
       int lo = fd[d - 1], hi = fd[d + 1];
       int x = lo >= hi ? lo + 1 : hi;
@@ -76,10 +80,14 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
       if (odd && bmin <= d && d <= bmax && bd[d] <= x) return {bd[d], bd[d] - d};
     }
 
-    if (bmin > dmin) bd[--bmin - 1] = INT_MAX;
-    else ++bmin;
-    if (bmax < dmax) bd[++bmax + 1] = INT_MAX;
-    else --bmax;
+    if (bmin > dmin)
+      bd[--bmin - 1] = INT_MAX;
+    else
+      ++bmin;
+    if (bmax < dmax)
+      bd[++bmax + 1] = INT_MAX;
+    else
+      --bmax;
     for (int d = bmax; d >= bmin; d -= 2) {
       int lo = bd[d - 1], hi = bd[d + 1];
       int x = lo < hi ? lo : hi - 1;

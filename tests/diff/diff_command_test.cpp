@@ -19,7 +19,9 @@ class DiffCommandTest : public ::testing::Test {
     form.name2 = dir.Write("two.c", b);
     return form;
   }
-  DiffCommandOutcome Run(const DiffForm& form) { return RunDiffCommand(host, form, dir.Path(), {}); }
+  DiffCommandOutcome Run(const DiffForm& form) {
+    return RunDiffCommand(host, form, dir.Path(), {});
+  }
   TempDir dir;
   ScriptedHost host;
 };
@@ -71,7 +73,9 @@ TEST_F(DiffCommandTest, MergeTakesTheAcceptedChangesOnly) {
   merge.Reject(0);
   EXPECT_EQ(merge.AcceptedPatch(), "a4 1 noeol\nFIVE\n@\n         0          0\n");
   std::string opened;
-  EXPECT_EQ(merge.Finish(host, dir.File("merged"), dir.Path(), [&](const std::string& n) { opened = n; }), 1);
+  EXPECT_EQ(
+      merge.Finish(host, dir.File("merged"), dir.Path(), [&](const std::string& n) { opened = n; }),
+      1);
   EXPECT_EQ(dir.Read("merged"), "1\n2\n3\n4\nFIVE");
   EXPECT_EQ(opened, dir.File("merged"));
   EXPECT_EQ(host.status, "Merge finished");
@@ -89,7 +93,8 @@ TEST_F(DiffCommandTest, MergeOfOneSideAsksBeforeCopying) {
   out.merge->Reject(0);
   host.answers = {Answer::No};
   EXPECT_EQ(out.merge->Finish(host, dir.File("merged"), dir.Path(), nullptr), 0);
-  EXPECT_EQ(host.Messages(), std::vector<std::string>{FormatText(4524, form.name2.c_str(), form.name1.c_str())});
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{FormatText(4524, form.name2.c_str(), form.name1.c_str())});
   out.merge->Accept(0);
   host.answers = {Answer::Yes};
   EXPECT_EQ(out.merge->Finish(host, dir.File("merged"), dir.Path(), nullptr), 1);
@@ -113,7 +118,8 @@ TEST_F(DiffCommandTest, DirectoryAgainstFileIsRefused) {
   DiffForm form = Form("a\n", "b\n");
   form.name2 = dir.Path();
   EXPECT_EQ(Run(form).action, DiffAction::Refused);
-  EXPECT_EQ(host.Messages(), std::vector<std::string>{FormatText(1168, dir.Path().c_str(), form.name1.c_str())});
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{FormatText(1168, dir.Path().c_str(), form.name1.c_str())});
 }
 
 TEST_F(DiffCommandTest, DirectoriesSortIntoThreeLists) {
@@ -177,7 +183,8 @@ TEST_F(DiffCommandTest, CSyntaxChangesComeBackInTheFilesOwnLines) {
     for (int i = 0; i < text.Count(); ++i) {
       std::string line(text.lines[i]);
       n.sourceLine.push_back(i);
-      while (!line.empty() && line.back() == '\\' && i + 1 < text.Count()) line.pop_back(), line += text.lines[++i];
+      while (!line.empty() && line.back() == '\\' && i + 1 < text.Count())
+        line.pop_back(), line += text.lines[++i];
       n.lines.push_back(line);
     }
     return n;

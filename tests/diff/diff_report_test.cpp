@@ -62,7 +62,8 @@ TEST_F(ReportFileTest, LaterReportsAreAppendedAfterASeparator) {
   DiffRequest request = Request("a\n", "b\n");
   EXPECT_EQ(WriteReport(host, request), kDifferent);
   std::string first = dir.Read("report");
-  EXPECT_EQ(first.rfind("Mirel-Diff " + request.file1 + " vs " + request.file2 + ": 1 changes. ", 0), 0u);
+  EXPECT_EQ(
+      first.rfind("Mirel-Diff " + request.file1 + " vs " + request.file2 + ": 1 changes. ", 0), 0u);
   EXPECT_EQ(WriteReport(host, request), kDifferent);
   std::string both = dir.Read("report");
   std::string separator = std::string(75, '-') + "\r\n";

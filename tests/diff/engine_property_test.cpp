@@ -29,9 +29,15 @@ std::string Edited(std::mt19937& rng, const std::string& text, int edits) {
   for (int e = 0; e < edits && !out.empty(); ++e) {
     size_t at = std::uniform_int_distribution<size_t>(0, out.size() - 1)(rng);
     switch (kind(rng)) {
-      case 0: out.erase(out.begin() + static_cast<long>(at)); break;
-      case 1: out.insert(out.begin() + static_cast<long>(at), "new " + std::to_string(rng() % 1000)); break;
-      default: out[at] = "changed " + std::to_string(rng() % 50); break;
+      case 0:
+        out.erase(out.begin() + static_cast<long>(at));
+        break;
+      case 1:
+        out.insert(out.begin() + static_cast<long>(at), "new " + std::to_string(rng() % 1000));
+        break;
+      default:
+        out[at] = "changed " + std::to_string(rng() % 50);
+        break;
     }
   }
   std::string result;
@@ -119,9 +125,12 @@ TEST(EngineProperty, GarbageScriptsNeverCrash) {
     for (int i = 0; i < length; ++i) script += alphabet[rng() % alphabet.size()];
     std::string input = RandomText(rng, 6, 3), out;
     ApplyOutcome outcome = ApplyEditScript(script, input, out);
-    if (outcome.ok()) EXPECT_LE(outcome.scriptEnd, script.size());
-    else EXPECT_TRUE(outcome.message == 72 || outcome.message == 108 || outcome.message == 126 ||
-                     outcome.message == 128) << outcome.message;
+    if (outcome.ok())
+      EXPECT_LE(outcome.scriptEnd, script.size());
+    else
+      EXPECT_TRUE(outcome.message == 72 || outcome.message == 108 || outcome.message == 126 ||
+                  outcome.message == 128)
+          << outcome.message;
   }
 }
 

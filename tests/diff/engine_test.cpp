@@ -55,7 +55,8 @@ TEST(CompareLines, ResultsAndChangeRecords) {
   std::vector<ChangeRecord> changes;
   EXPECT_EQ(CompareLines(SplitLines("a\nb\n"), SplitLines("a\nb\n"), {}, changes), kIdentical);
   EXPECT_TRUE(changes.empty());
-  ASSERT_EQ(CompareLines(SplitLines("a\nb\nc\n"), SplitLines("z\na\nc\n"), {}, changes), kDifferent);
+  ASSERT_EQ(CompareLines(SplitLines("a\nb\nc\n"), SplitLines("z\na\nc\n"), {}, changes),
+            kDifferent);
   ASSERT_EQ(changes.size(), 2u);
   EXPECT_EQ(changes[0].firstDeleted, 0);
   EXPECT_EQ(changes[0].firstInserted, 1);

@@ -1,9 +1,8 @@
 // mirelc diff and mirelc patch as a person runs them.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include "diff/text_lines.h"
 #include "temp_dir.h"
@@ -37,7 +36,8 @@ TEST(Mirelc, DiffPrintsTheScriptAndPatchGivesTheSecondFileBack) {
   if (!ReadFileBytes(kMirelc)) GTEST_SKIP() << "mirelc not built";
   TempDir dir;
   std::string one = dir.Write("one.c", "int main()\n{\n  return 0;\n}\n");
-  std::string two = dir.Write("two.c", "#include <stdio.h>\nint main()\n{\n  puts(\"hi\");\n  return 0;\n}");
+  std::string two =
+      dir.Write("two.c", "#include <stdio.h>\nint main()\n{\n  puts(\"hi\");\n  return 0;\n}");
   EXPECT_EQ(Mirelc({"diff", one, two}, dir.File("script")), 1);
   EXPECT_EQ(dir.Read("script"), "a0 1\n#include <stdio.h>\na2 1\n  puts(\"hi\");\nd4 1\na4 1\n}");
   EXPECT_EQ(Mirelc({"diff", one, one}, dir.File("same")), 0);

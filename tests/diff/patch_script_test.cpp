@@ -41,9 +41,14 @@ class PatchTest : public ::testing::Test {
 
 TEST_F(PatchTest, RoundTripsWithAndWithoutFinalLineEnds) {
   const std::pair<std::string, std::string> pairs[] = {
-      {"a\nb\nc\n", "a\nx\nc\nd\n"}, {"a\nb\nc", "a\nb\nc\n"}, {"a\nb\nc\n", "a\nb\nc"},
-      {"", "new"},                   {"x", ""},                {"one\r\ntwo\r\n", "one\r\n2\r\nthree"},
-      {"same\n", "same\n"},          {"@\n@@\n", "@\nx\n@\n"},
+      {"a\nb\nc\n", "a\nx\nc\nd\n"},
+      {"a\nb\nc", "a\nb\nc\n"},
+      {"a\nb\nc\n", "a\nb\nc"},
+      {"", "new"},
+      {"x", ""},
+      {"one\r\ntwo\r\n", "one\r\n2\r\nthree"},
+      {"same\n", "same\n"},
+      {"@\n@@\n", "@\nx\n@\n"},
   };
   for (const auto& [a, b] : pairs) EXPECT_EQ(RoundTrip(a, b), b) << a << " -> " << b;
   EXPECT_TRUE(host.Messages().empty());
@@ -51,7 +56,8 @@ TEST_F(PatchTest, RoundTripsWithAndWithoutFinalLineEnds) {
 
 TEST_F(PatchTest, ScriptTrailerAndMarkedLastLine) {
   RoundTrip("a\n", "a\nb");
-  EXPECT_EQ(dir.Read("patch"), "a1 1 noeol\nb\n@\n" + Format("%10u %10u\n", Checksum("a\n"), Checksum("a\nb")));
+  EXPECT_EQ(dir.Read("patch"),
+            "a1 1 noeol\nb\n@\n" + Format("%10u %10u\n", Checksum("a\n"), Checksum("a\nb")));
 }
 
 TEST_F(PatchTest, IgnoreSpacesDoesNotApplyToPatches) {
@@ -89,7 +95,8 @@ TEST_F(PatchTest, BrokenScriptsShowTheirMessage) {
   for (const auto& [script, message] : cases) {
     host.Clear();
     dir.Write("patch", script);
-    EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("src"), dir.File("out")), 0) << script;
+    EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("src"), dir.File("out")), 0)
+        << script;
     EXPECT_EQ(host.Messages(), std::vector<std::string>{message}) << script;
   }
 }

@@ -20,7 +20,9 @@ class TempDir {
     WriteFileBytes(File(name), bytes);
     return File(name);
   }
-  std::string Read(const std::string& name) const { return ReadFileBytes(File(name)).value_or("<none>"); }
+  std::string Read(const std::string& name) const {
+    return ReadFileBytes(File(name)).value_or("<none>");
+  }
   const std::string& Path() const { return path_; }
 
  private:
