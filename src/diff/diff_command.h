@@ -1,7 +1,6 @@
 #pragma once
-// The Diff/Merge command: a form with the two names and the options, then the comparison the
-// options ask for. The form and the browser and merge windows are the host's; this is what
-// they show and do.
+// The Diff/Merge command after its form (diff_form.h): the comparison the options ask for. The
+// browser and merge windows are the host's; this is what they show and do.
 #include <memory>
 #include <string>
 #include <vector>
