@@ -56,6 +56,11 @@ const McCommand kCommands[] = {
      ProjectCommand},
     {"makefile", "makefile NAME [--root DIR]  writes the makefile of a stored project",
      MakefileCommand},
+    {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
+             "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
+     DiffCommand},
+    {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
+     PatchCommand},
 };
 
 int Usage(std::ostream& out) {
