@@ -1,5 +1,6 @@
 // mirelc build and mirelc rebuild: a stored project built as the IDE builds it, the output
 // window's lines printed as they are shown.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/mirelc_commands.h"
 #include "editor/document_list.h"
 #include "editor/editor_context.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "project/build_commands.h"
 #include "project/makefile.h"
@@ -41,6 +43,16 @@ std::string CompilerRoot(Host& host, Registry& registry, const McOptions& o) {
   return CompilerRootFromRegistry(registry, host);
 }
 
+// As the IDE does at start-up: the compiler's bin directory goes in front of PATH, so that the
+// tools a makefile names without a path are found, unless PATH names the root already.
+void PutCompilerOnPath(const std::string& root) {
+  const char* path = std::getenv("PATH");
+  std::string current = path ? path : "";
+  if (ToLower(current).find(ToLower(root)) != std::string::npos) return;
+  std::string value = root + "/bin" + (current.empty() ? "" : ":" + current);
+  setenv("PATH", value.c_str(), 1);
+}
+
 int BuildProject(const McOptions& o, bool rebuild) {
   if (o.args.size() != 1) {
     std::cerr << "usage: mirelc " << (rebuild ? "rebuild" : "build") << " NAME [--root=DIR]\n";
@@ -51,6 +63,7 @@ int BuildProject(const McOptions& o, bool rebuild) {
   std::error_code ec;
   Projects projects(registry, host, CompilerRoot(host, registry, o),
                     std::filesystem::current_path(ec).string());
+  PutCompilerOnPath(projects.compilerRoot);
   const std::string& name = o.args[0];
   RebuildProjectList(projects);
   if (!projects.list.Contains(name)) {
