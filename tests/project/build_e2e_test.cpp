@@ -215,5 +215,20 @@ TEST_F(BuildE2eTest, CompileFileOffersToAddAFileOfNoProject) {
   EXPECT_TRUE(fs::exists(src + "/vot/other.obj"));
 }
 
+TEST_F(BuildE2eTest, BrowseInformationOfTheActiveDocument) {
+  std::string path = Write("main.c", kHello);
+  Document* doc = OpenDocument(ctx, documents, path);
+  build->activeDocument = [doc] { return doc; };
+  EXPECT_EQ(RunBrowseInfo(*build, dir + "/main.xrf"), 1);
+  std::ifstream in(dir + "/main.xrf");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "1 " + path + "\r");
+
+  doc->name = src + "/missing.c";
+  EXPECT_EQ(RunBrowseInfo(*build, dir + "/missing.xrf"), 0);
+  EXPECT_EQ(host.status, "Errors during compilation");
+}
+
 }  // namespace
 }  // namespace mirel
