@@ -244,6 +244,15 @@ std::string CmsReader::ReadDescription() {
   return lexer_.ReadString(kDescriptionSize);
 }
 
+std::string CmsReader::ReadDescriptionText() {
+  if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
+  lexer_.Next();
+  if (lexer_.token() != CmsToken::String) report_.Error(Text(201));
+  auto text = lexer_.ReadText();
+  if (!text) report_.Error(Text(156), false);
+  return *text;
+}
+
 void CmsReader::SkipDescription() {
   if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
   lexer_.Next();
@@ -259,7 +268,8 @@ void CmsReader::KeepDescription(CmsWriter& out) {
   lexer_.SkipString();
 }
 
-bool CmsReader::NextSection(Section& section, bool keepLog, unsigned missingText) {
+bool CmsReader::NextSection(Section& section, bool keepLog, unsigned missingText,
+                            size_t logCapacity) {
   lexer_.SetInterning(false);
   lexer_.Next();
   if (lexer_.token() != CmsToken::Number) return false;
@@ -270,7 +280,7 @@ bool CmsReader::NextSection(Section& section, bool keepLog, unsigned missingText
     lexer_.Next();
     if (lexer_.token() == CmsToken::String) {
       if (keepLog) {
-        section.log = lexer_.ReadString(kLogSize);
+        section.log = lexer_.ReadString(logCapacity);
       } else {
         lexer_.SkipString();
         section.log = std::string();

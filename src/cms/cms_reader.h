@@ -29,6 +29,8 @@ class CmsReader {
   // The description (201 when missing), stored, skipped, or copied in echo mode to out after
   // WriteKeptDescriptionStart.
   std::string ReadDescription();
+  // The whole description, whatever its length, for a file that is rewritten.
+  std::string ReadDescriptionText();
   void SkipDescription();
   void KeepDescription(CmsWriter& out);
 
@@ -41,7 +43,8 @@ class CmsReader {
     std::string number;
     std::optional<std::string> log;
   };
-  bool NextSection(Section& section, bool keepLog, unsigned missingText = 154);
+  bool NextSection(Section& section, bool keepLog, unsigned missingText = 154,
+                   size_t logCapacity = kLogSize);
 
   CmsLexer& lexer() { return lexer_; }
   CmsArchive& archive() { return archive_; }
