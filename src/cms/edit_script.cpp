@@ -87,20 +87,26 @@ bool Applier::CopyThrough(long long line) {
 }
 
 Applier::Read Applier::ReadInsertedLine(bool last) {
-  for (;;) {
+  for (size_t length = 0;; ++length) {
     int c = Get();
     if (c == ScriptInput::kEndOfFile) {
-      if (!script_.InCmsString() && last) return Read::Ended;
+      if (!script_.InCmsString() && last && length > 0) return Read::Ended;
       report_.Box(Text(156));
       return Read::Failed;
     }
     if (c == '@' && script_.InCmsString()) {
       int after = Get();
       if (after != '@') {
-        if (last) {
+        if (last && length > 0) {
           // The last inserted line without a line end: the string's end closes it.
           script_.StringEnded(after);
           return Read::Ended;
+        }
+        if (last) {
+          // A line without a line end has at least one byte: one is missing.
+          script_.StringEnded(after);
+          report_.Box(Text(156));
+          return Read::Failed;
         }
         report_.Warning(Text(129));
         out_ += '@';
