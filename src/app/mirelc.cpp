@@ -38,6 +38,8 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
+     CmsCommand},
 };
 
 int Usage(std::ostream& out) {

@@ -25,5 +25,6 @@ struct McCommand {
 };
 
 int CatalogueCommand(Host& host, const McOptions& o);
+int CmsCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

@@ -63,6 +63,11 @@ class CmsLexer {
 
   // Raw access for an edit script read straight from a string of the file.
   int GetByte();
+  // The next byte that GetByte would give, without reading it.
+  int PeekByte() const {
+    return pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_]) : kEndOfFile;
+  }
+  int lookahead() const { return look_; }
   void SetLookahead(int c) { look_ = c; }
   CmsReport& report() { return report_; }
 

@@ -237,35 +237,44 @@ void CmsReader::CheckTree() {
   CheckBranch(archive_.header.head, seen);
 }
 
-std::string CmsReader::ReadDescription() {
+void CmsReader::ExpectDescription() {
   if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
   lexer_.Next();
   if (lexer_.token() != CmsToken::String) report_.Error(Text(201));
-  return lexer_.ReadString(kDescriptionSize);
+}
+
+void CmsReader::FinishDescription() {
+  // The first line end is the lookahead already; take the second one as well.
+  if (lexer_.lookahead() == '\n' && lexer_.PeekByte() == '\n')
+    lexer_.SetLookahead(lexer_.GetByte());
+}
+
+std::string CmsReader::ReadDescription() {
+  ExpectDescription();
+  std::string text = lexer_.ReadString(kDescriptionSize);
+  FinishDescription();
+  return text;
 }
 
 std::string CmsReader::ReadDescriptionText() {
-  if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
-  lexer_.Next();
-  if (lexer_.token() != CmsToken::String) report_.Error(Text(201));
+  ExpectDescription();
   auto text = lexer_.ReadText();
   if (!text) report_.Error(Text(156), false);
+  FinishDescription();
   return *text;
 }
 
 void CmsReader::SkipDescription() {
-  if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
-  lexer_.Next();
-  if (lexer_.token() != CmsToken::String) report_.Error(Text(201));
+  ExpectDescription();
   lexer_.SkipString();
+  FinishDescription();
 }
 
 void CmsReader::KeepDescription(CmsWriter& out) {
-  if (!lexer_.IsKeyword("Description")) report_.Error(Text(201));
-  lexer_.Next();
-  if (lexer_.token() != CmsToken::String) report_.Error(Text(201));
+  ExpectDescription();
   lexer_.SetEcho(&out);
   lexer_.SkipString();
+  FinishDescription();
 }
 
 bool CmsReader::NextSection(Section& section, bool keepLog, unsigned missingText,

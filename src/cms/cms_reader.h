@@ -27,7 +27,10 @@ class CmsReader {
   // (no node reached twice, every node with a record) so nothing later can loop.
   void ReadRevisionRecords();
   // The description (201 when missing), stored, skipped, or copied in echo mode to out after
-  // WriteKeptDescriptionStart.
+  // WriteKeptDescriptionStart. Each also takes the description's two line ends, so that the
+  // bytes not yet read begin where the first text section begins: a caller that switches echo
+  // on (or copies the rest) from here copies whole sections, exactly as they lie. After
+  // KeepDescription echo stays on; a caller that writes sections of its own switches it off.
   std::string ReadDescription();
   // The whole description, whatever its length, for a file that is rewritten.
   std::string ReadDescriptionText();
@@ -51,6 +54,8 @@ class CmsReader {
   const std::string& path() const { return path_; }
 
  private:
+  void ExpectDescription();
+  void FinishDescription();
   bool ExpectSemicolon(unsigned id);
   bool ExpectSemicolonAfter(unsigned id, const char* word);
   void ReadRecord(RevisionNode* node);

@@ -13,7 +13,7 @@ void CmsReport::Log(const char* strength, const std::string& text) {
 void CmsReport::Error(const std::string& text, bool show) {
   ++errors;
   if (show) {
-    Progress(text);
+    output.push_back(text);
     ErrorBox(host_, text);
   }
   Log("error", text);
@@ -33,7 +33,7 @@ void CmsReport::Show(const std::string& text) {
 
 void CmsReport::Box(const std::string& text) {
   ++messages;
-  Progress(text);
+  output.push_back(text);
   ErrorBox(host_, text);
 }
 
