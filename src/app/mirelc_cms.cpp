@@ -32,7 +32,7 @@ int LogCommand(Host& host, const McOptions& o) {
   try {
     CmsFile file;
     if (!OpenCmsFile(report, temps, {CmsDirectory(o), o.args[1], true, false}, file)) return 2;
-    SemaphoreClaim free(report, file.path, "", false);
+    SemaphoreClaim notInUse(report, file.path, "", false);
     file.reader->ReadRevisionRecords();
     ReadAllLogs(*file.reader);
     std::cout << RevisionTreeListing(file.archive.header);
