@@ -1,9 +1,15 @@
 #include "cms/revision_build.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "cms/cms_reader.h"
 #include "cms/cms_report.h"
 #include "cms/edit_script.h"
+#include "cms/file_bytes.h"
 #include "shell/catalogue.h"
+#include "shell/temp_files.h"
 
 namespace mirel {
 
@@ -34,6 +40,21 @@ std::optional<BuiltRevision> BuildRevision(CmsReader& reader,
     built.text = std::move(next);
   }
   return built;
+}
+
+std::string WriteBuiltRevision(CmsReport& report, TempFiles& temps, const std::string& text,
+                               const std::string& name) {
+  std::string file = name;
+  if (file.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirelcmsXXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) report.Error(FormatText(102, pattern.c_str()));
+    close(fd);
+    file = pattern;
+    temps.Register(file);
+  }
+  if (!WriteFileBytes(file, text)) report.Error(FormatText(102, file.c_str()));
+  return file;
 }
 
 }  // namespace mirel

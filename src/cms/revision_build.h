@@ -10,6 +10,8 @@
 namespace mirel {
 
 class CmsReader;
+class CmsReport;
+class TempFiles;
 
 struct BuiltRevision {
   std::string text;
@@ -24,5 +26,11 @@ std::optional<BuiltRevision> BuildRevision(CmsReader& reader,
                                            const std::vector<RevisionNode*>& path,
                                            unsigned missingDelta = 158,
                                            unsigned missingText = 154);
+
+// Writes a built text as it is to the named file, or, with no name, to a new temporary file
+// that temps will delete. A file that cannot be made or written ends the operation with 102.
+// Returns the file's name.
+std::string WriteBuiltRevision(CmsReport& report, TempFiles& temps, const std::string& text,
+                               const std::string& name = "");
 
 }  // namespace mirel

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cms/cms_texts.h"
 #include "cms/cms_writer.h"
 #include "cms/text_mode.h"
 #include "cms_test_support.h"
@@ -270,6 +271,14 @@ TEST(CmsFile, AtSignsAreDoubledAndThreeEndAString) {
   EXPECT_EQ(r.reader->ReadDescription(), "@@");
   r.reader->lexer().Next();
   EXPECT_EQ(r.reader->lexer().token(), CmsToken::Number);
+}
+
+TEST(CmsFile, TokenTextPoolHasALimit) {
+  std::string text = FromDiskText(Fixture("fresh.cms"));
+  text.replace(text.find("Access   ;"), 10, "Access  a" + std::string(CmsLexer::kPoolSize, 'x') + ";");
+  ReadResult r = ReadAll(Disk(text));
+  EXPECT_TRUE(r.aborted);
+  EXPECT_EQ(r.output, std::vector<std::string>{cms_texts::kPoolFull});
 }
 
 TEST(CmsFile, StringBufferOverflowTruncates) {

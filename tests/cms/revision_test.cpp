@@ -7,7 +7,9 @@
 #include "cms/revision_build.h"
 #include "cms/revision_delete.h"
 #include "cms/revision_select.h"
+#include "cms/file_bytes.h"
 #include "cms/text_mode.h"
+#include "shell/temp_files.h"
 #include "cms_test_support.h"
 #include "shell/catalogue.h"
 
@@ -192,6 +194,23 @@ TEST(Revisions, BuildingInEchoModeCopiesTheFile) {
   EXPECT_EQ(built->log, "b1 on the side\n");
   r.reader->lexer().CopyRest(out);
   EXPECT_EQ(ToDiskText(out.text()), Fixture("branches.cms"));
+}
+
+TEST(Revisions, BuiltTextGoesToANamedOrATemporaryFile) {
+  ScriptedHost host;
+  CmsReport report(host);
+  TempFiles temps;
+  const std::string temp = WriteBuiltRevision(report, temps, kB2);
+  EXPECT_EQ(ReadFileBytes(temp), kB2);
+  EXPECT_EQ(temps.Names(), std::vector<std::string>{temp});
+  const std::string named = temp + ".out";
+  EXPECT_EQ(WriteBuiltRevision(report, temps, k11, named), named);
+  EXPECT_EQ(ReadFileBytes(named), k11);
+  std::remove(named.c_str());
+  temps.DeleteAll();
+  EXPECT_FALSE(ReadFileBytes(temp));
+  EXPECT_THROW(WriteBuiltRevision(report, temps, k11, temp + "/no/such/dir"), CmsAbort);
+  EXPECT_EQ(report.output, std::vector<std::string>{FormatText(102, (temp + "/no/such/dir").c_str())});
 }
 
 // A script source that hands out its bytes exactly as written, "@" included.
