@@ -456,14 +456,15 @@ struct Deleted {
 };
 
 Deleted Delete(const std::string& disk, std::vector<std::string> specs, bool all = false,
-               std::optional<Answer> answer = std::nullopt) {
+               std::optional<Answer> answer = std::nullopt,
+               const EditScriptMaker& maker = test::TrivialMaker) {
   Reading r(disk);
   if (answer) r.host.answers.push_back(*answer);
   Deleted d;
   try {
     r.reader->ReadSignatureAndHeader();
     r.reader->ReadRevisionRecords();
-    d.file = DeleteRevisions(*r.reader, specs, all, test::TrivialMaker);
+    d.file = DeleteRevisions(*r.reader, specs, all, maker);
   } catch (const CmsAbort&) {
     d.aborted = true;
   }
@@ -512,6 +513,24 @@ TEST(DeleteRevisions, RefusalsChangeNothing) {
     EXPECT_TRUE(d.aborted) << c.spec;
     EXPECT_EQ(d.output, std::vector<std::string>{c.message}) << c.spec;
   }
+  // A damaged file or a failed comparison stops the deletion too.
+  std::string text = FromDiskText(disk);
+  std::string noSection = text;
+  noSection.erase(noSection.find("\n\n1.1\nLog"));
+  Deleted lost = Delete(ToDiskText(noSection), {"1.3"});
+  EXPECT_TRUE(lost.aborted);
+  EXPECT_EQ(lost.output.back(), FormatText(81, "1.1"));
+  std::string noText = text;
+  noText.replace(noText.find("\nText\n@d3 1"), 6, "\nTxt\n");
+  Deleted untexted = Delete(ToDiskText(noText), {"1.3"});
+  EXPECT_TRUE(untexted.aborted);
+  EXPECT_EQ(untexted.output.back(), Text(82));
+  auto failing = [](const std::vector<std::string>&, const std::vector<std::string>&,
+                    std::string&) { return 2; };
+  Deleted diff = Delete(disk, {"1.2.1.1"}, false, std::nullopt, failing);
+  EXPECT_TRUE(diff.aborted);
+  EXPECT_EQ(diff.output.back(), FormatText(221, 2));
+
   Deleted none = Delete(disk, {});
   EXPECT_FALSE(none.file);
   EXPECT_EQ(none.output, std::vector<std::string>{Text(222)});
