@@ -10,6 +10,7 @@
 #include "cms/revision_build.h"
 #include "cms/revision_select.h"
 #include "cms/text_mode.h"
+#include "cms/uuencode.h"
 #include "cms_test_support.h"
 
 namespace mirel {
@@ -116,6 +117,28 @@ TEST(CheckinFlow, EveryRevisionRebuildsAfterHeadAndBranchCheckIns) {
   EXPECT_LT(text.find("\n\n1.2\nLog"), text.find("\n\n1.2.1.1\nLog"));
   EXPECT_LT(text.find("\n\n1.2.1.2\nLog"), text.find("\n\n1.1\nLog"));
   EXPECT_LT(text.find("\n\n1.2.2.1\nLog"), text.find("\n\n1.1\nLog"));
+}
+
+TEST(CheckinFlow, BinaryWorkingFilesComeBackThroughTheirEncodedText) {
+  std::string first(300, '\0'), second;
+  for (size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 7);
+  second = first.substr(0, 100) + "\r\n@@\x80" + first.substr(150);
+  CmsArchive a;
+  RevisionNode* r = a.table.Add("1.1");
+  r->date = "2000.1.1.0.0.0";
+  r->author = "joe";
+  a.header.head = r;
+  a.header.binary = 1;
+  CmsWriter out;
+  WriteHeader(out, a.header);
+  WriteRevisionRecords(out, a.header);
+  WriteNewDescription(out, "");
+  WriteTextSection(out, "1.1", "Initial revision", UuEncode(first, "logo.bmp"));
+  std::string disk = ToDiskText(out.text());
+  EXPECT_NE(disk.find("Binary 1;"), std::string::npos);
+  disk = Put(disk, "", "joe", "2000.1.2.0.0.0", UuEncode(second, "logo.bmp"));
+  EXPECT_EQ(UuDecode(Build(disk, "1.1")), first);
+  EXPECT_EQ(UuDecode(Build(disk, "1.2")), second);
 }
 
 }  // namespace
