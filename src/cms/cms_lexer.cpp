@@ -13,13 +13,22 @@ ByteClass ClassOf(int c) {
   if (c >= '0' && c <= '9') return ByteClass::Digit;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return ByteClass::Letter;
   switch (c) {
-    case '\n': return ByteClass::LineEnd;
-    case '.': return ByteClass::Period;
-    case '@': return ByteClass::StringStart;
-    case '\t': case '\f': case ' ': return ByteClass::Space;
-    case ':': return ByteClass::Colon;
-    case ';': return ByteClass::Semicolon;
-    default: break;
+    case '\n':
+      return ByteClass::LineEnd;
+    case '.':
+      return ByteClass::Period;
+    case '@':
+      return ByteClass::StringStart;
+    case '\t':
+    case '\f':
+    case ' ':
+      return ByteClass::Space;
+    case ':':
+      return ByteClass::Colon;
+    case ';':
+      return ByteClass::Semicolon;
+    default:
+      break;
   }
   if (c > ' ' && c < 127 && std::strchr("!\"#%&'()*+-/<=>?[\\]^_`{|}~", c))
     return ByteClass::IdChar;

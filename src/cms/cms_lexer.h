@@ -14,7 +14,16 @@ namespace mirel {
 class CmsReport;
 
 enum class ByteClass {
-  Digit, IdChar, LineEnd, Letter, Period, StringStart, Space, Colon, Semicolon, Unknown,
+  Digit,
+  IdChar,
+  LineEnd,
+  Letter,
+  Period,
+  StringStart,
+  Space,
+  Colon,
+  Semicolon,
+  Unknown,
   EndOfFile
 };
 // The class of a byte (0-255) or of kEndOfFile. Bytes 128 to 255 are unknown characters.

@@ -25,9 +25,9 @@ struct CmsFile {
   CmsFile(const CmsFile&) = delete;
   CmsFile& operator=(const CmsFile&) = delete;
 
-  std::string path;           // the CMS file
-  std::string archivedFile;   // the file whose text is archived: the working file or its .UUE
-  bool exists = false;        // the CMS file exists (reader is set)
+  std::string path;          // the CMS file
+  std::string archivedFile;  // the file whose text is archived: the working file or its .UUE
+  bool exists = false;       // the CMS file exists (reader is set)
   bool workingExists = false;
   CmsArchive archive;
   std::unique_ptr<CmsReader> reader;
@@ -36,7 +36,6 @@ struct CmsFile {
 // False when the working file is a directory (63 shown, skipped). A missing CMS file that must
 // exist ends the operation with 16; a missing one that may be created leaves an empty header.
 // The encoded copy of a binary working file is registered in temps.
-bool OpenCmsFile(CmsReport& report, TempFiles& temps, const CmsOpenRequest& request,
-                 CmsFile& file);
+bool OpenCmsFile(CmsReport& report, TempFiles& temps, const CmsOpenRequest& request, CmsFile& file);
 
 }  // namespace mirel

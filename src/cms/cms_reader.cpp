@@ -59,8 +59,10 @@ void CmsReader::ReadSignatureAndHeader() {
   if (!lexer_.IsKeyword("Head")) report_.Error(Text(177));
   lexer_.Next();
   if (lexer_.token() == CmsToken::Number) {
-    if (IsRevisionNumber(lexer_.text())) h.head = lexer_.node();
-    else report_.Warning(Text(178));
+    if (IsRevisionNumber(lexer_.text()))
+      h.head = lexer_.node();
+    else
+      report_.Warning(Text(178));
     lexer_.Next();
   }
   ExpectSemicolon(179);
@@ -87,8 +89,10 @@ void CmsReader::ReadSignatureAndHeader() {
   while (lexer_.token() == CmsToken::Identifier) {
     std::string name = lexer_.text();
     lexer_.Next();
-    if (lexer_.token() == CmsToken::Colon) lexer_.Next();
-    else report_.Warning(Text(184));
+    if (lexer_.token() == CmsToken::Colon)
+      lexer_.Next();
+    else
+      report_.Warning(Text(184));
     if (lexer_.token() == CmsToken::Number) {
       h.symbols.push_back({name, lexer_.node()});
       lexer_.Next();
@@ -103,12 +107,16 @@ void CmsReader::ReadSignatureAndHeader() {
   while (lexer_.token() == CmsToken::Identifier) {
     std::string user = lexer_.text();
     lexer_.Next();
-    if (lexer_.token() == CmsToken::Colon) lexer_.Next();
-    else report_.Warning(Text(188));
+    if (lexer_.token() == CmsToken::Colon)
+      lexer_.Next();
+    else
+      report_.Warning(Text(188));
     if (lexer_.token() == CmsToken::Number) {
       // A lock names a revision; one on a branch number means nothing and is dropped.
-      if (IsRevisionNumber(lexer_.text())) h.locks.push_back({user, lexer_.node()});
-      else report_.Warning(Text(190));
+      if (IsRevisionNumber(lexer_.text()))
+        h.locks.push_back({user, lexer_.node()});
+      else
+        report_.Warning(Text(190));
       lexer_.Next();
     } else {
       report_.Warning(Text(189));
@@ -142,8 +150,10 @@ void CmsReader::ReadSignatureAndHeader() {
       lexer_.Next();
     }
     // Older formats had no binary flag: such an entry is passed over without a word.
-    if (known) ExpectSemicolonAfter(193, "Binary");
-    else if (lexer_.token() == CmsToken::Semicolon) lexer_.Next();
+    if (known)
+      ExpectSemicolonAfter(193, "Binary");
+    else if (lexer_.token() == CmsToken::Semicolon)
+      lexer_.Next();
   }
 }
 
@@ -194,8 +204,10 @@ void CmsReader::ReadRecord(RevisionNode* node) {
   lexer_.Next();
   node->next = nullptr;
   if (lexer_.token() == CmsToken::Number) {
-    if (IsRevisionNumber(lexer_.text())) node->next = lexer_.node();
-    else report_.Warning(Text(196));
+    if (IsRevisionNumber(lexer_.text()))
+      node->next = lexer_.node();
+    else
+      report_.Warning(Text(196));
     lexer_.Next();
   }
   ExpectSemicolon(200);

@@ -66,7 +66,6 @@ std::vector<std::string> SplitLines(std::string_view text);
 // a line end when to's last line has none) and returns the comparison's result: 0 identical
 // (empty script), 1 different, anything else a failure.
 using EditScriptMaker = std::function<int(const std::vector<std::string>& from,
-                                          const std::vector<std::string>& to,
-                                          std::string& script)>;
+                                          const std::vector<std::string>& to, std::string& script)>;
 
 }  // namespace mirel

@@ -35,10 +35,12 @@ std::optional<NewRevision> FromRequest(CmsReport& report, const CmsHeader& heade
   if (fields.size() <= 2) {
     out.kind = NewRevision::Kind::NewHead;
     out.base = head;
-    if (fields.size() == 2) out.number = number;
+    if (fields.size() == 2)
+      out.number = number;
     else if (CompareField(fields[0], FirstFields(head->number, 1)) == 0)
       out.number = IncrementLastField(head->number);
-    else out.number = fields[0] + ".1";
+    else
+      out.number = fields[0] + ".1";
     if (CompareRevisions(out.number, head->number) <= 0) {
       report.Show(FormatText(26, out.number.c_str(), head->number.c_str()));
       return std::nullopt;
@@ -118,9 +120,9 @@ std::optional<NewRevision> ComputeNewRevision(CmsReport& report, const CmsHeader
     }
     out = n;
   } else {
-    out = FromRequest(report, header,
-                      header.defaultBranch ? header.defaultBranch->number
-                                           : IncrementLastField(head->number));
+    out = FromRequest(
+        report, header,
+        header.defaultBranch ? header.defaultBranch->number : IncrementLastField(head->number));
   }
   if (out && out->base && out->base->locker && *out->base->locker != user) {
     report.Show(FormatText(29, out->base->number.c_str(), out->base->locker->c_str()));

@@ -24,8 +24,7 @@ struct BuiltRevision {
 // copies them with CopyRest).
 std::optional<BuiltRevision> BuildRevision(CmsReader& reader,
                                            const std::vector<RevisionNode*>& path,
-                                           unsigned missingDelta = 158,
-                                           unsigned missingText = 154);
+                                           unsigned missingDelta = 158, unsigned missingText = 154);
 
 // Writes a built text as it is to the named file, or, with no name, to a new temporary file
 // that temps will delete. A file that cannot be made or written ends the operation with 102.

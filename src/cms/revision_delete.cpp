@@ -21,8 +21,8 @@ struct StoredSection {
   std::string text;
 };
 
-RevisionNode* MarkOne(CmsReport& report, const CmsHeader& header, const std::string& spec) {
-  const std::string number = ExpandRevisionSpec(report, header, spec);
+RevisionNode* MarkOne(CmsReport& report, const CmsHeader& header, const std::string& typed) {
+  const std::string number = ExpandRevisionText(report, header, typed);
   RevisionNode* r = nullptr;
   if (!number.empty() && !IsRevisionNumber(number)) {
     RevisionQuery query;
@@ -79,7 +79,7 @@ void Parents(RevisionNode* node, RevisionNode* up, std::map<RevisionNode*, Revis
 }  // namespace
 
 std::optional<std::string> DeleteRevisions(CmsReader& reader,
-                                           const std::vector<std::string>& specs, bool all,
+                                           const std::vector<std::string>& requests, bool all,
                                            const EditScriptMaker& maker) {
   CmsReport& report = reader.lexer().report();
   CmsHeader& header = reader.archive().header;
@@ -94,8 +94,8 @@ std::optional<std::string> DeleteRevisions(CmsReader& reader,
       if (r->locker) report.Error(FormatText(89, r->number.c_str()));
     marked = RevisionsInRecordOrder(header);
   } else {
-    for (const auto& spec : specs) {
-      RevisionNode* r = MarkOne(report, header, spec);
+    for (const auto& typed : requests) {
+      RevisionNode* r = MarkOne(report, header, typed);
       if (!r->deleted) marked.push_back(r);
       r->deleted = true;
     }

@@ -77,8 +77,10 @@ std::string IncrementLastField(std::string_view number) {
   std::string& last = fields.back();
   int i = static_cast<int>(last.size()) - 1;
   while (i >= 0 && last[i] == '9') last[i--] = '0';
-  if (i < 0) last.insert(last.begin(), '1');
-  else ++last[i];
+  if (i < 0)
+    last.insert(last.begin(), '1');
+  else
+    ++last[i];
   std::string out;
   for (size_t k = 0; k < fields.size(); ++k) out += (k ? "." : "") + fields[k];
   return out;
@@ -87,8 +89,10 @@ std::string IncrementLastField(std::string_view number) {
 bool CheckRevisionText(std::string_view text, int dots) {
   int count = 0;
   for (char c : text) {
-    if (c == '.') ++count;
-    else if (c < '0' || c > '9') return false;
+    if (c == '.')
+      ++count;
+    else if (c < '0' || c > '9')
+      return false;
   }
   return text.empty() || dots < 0 || count == dots;
 }

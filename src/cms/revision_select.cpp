@@ -9,37 +9,37 @@
 
 namespace mirel {
 
-std::string ExpandRevisionSpec(CmsReport& report, const CmsHeader& header,
-                               const std::string& spec) {
+std::string ExpandRevisionText(CmsReport& report, const CmsHeader& header,
+                               const std::string& typed) {
   std::string out;
   size_t i = 0;
-  auto bad = [&]() { report.Error(FormatText(124, spec.c_str())); };
-  while (i < spec.size()) {
-    const unsigned char c = spec[i];
+  auto bad = [&]() { report.Error(FormatText(124, typed.c_str())); };
+  while (i < typed.size()) {
+    const unsigned char c = typed[i];
     if (ClassOf(c) == ByteClass::Letter) {
       size_t start = i;
-      while (i < spec.size()) {
-        ByteClass k = ClassOf(static_cast<unsigned char>(spec[i]));
+      while (i < typed.size()) {
+        ByteClass k = ClassOf(static_cast<unsigned char>(typed[i]));
         if (k != ByteClass::Letter && k != ByteClass::Digit && k != ByteClass::IdChar) break;
         ++i;
       }
-      std::string name = spec.substr(start, i - start);
+      std::string name = typed.substr(start, i - start);
       const SymbolEntry* bound = nullptr;
       for (const auto& s : header.symbols)
         if (s.name == name) bound = &s;
       if (!bound) report.Error(FormatText(125, name.c_str()));
       out += bound->revision->number;
     } else if (c >= '0' && c <= '9') {
-      while (i + 1 < spec.size() && spec[i] == '0' && spec[i + 1] >= '0' && spec[i + 1] <= '9')
+      while (i + 1 < typed.size() && typed[i] == '0' && typed[i + 1] >= '0' && typed[i + 1] <= '9')
         ++i;
-      while (i < spec.size() && spec[i] >= '0' && spec[i] <= '9') out += spec[i++];
+      while (i < typed.size() && typed[i] >= '0' && typed[i] <= '9') out += typed[i++];
     } else {
       bad();
     }
-    if (i == spec.size()) break;
-    if (spec[i] != '.') bad();
+    if (i == typed.size()) break;
+    if (typed[i] != '.') bad();
     ++i;
-    if (i == spec.size()) break;  // a trailing period is dropped
+    if (i == typed.size()) break;  // a trailing period is dropped
     out += '.';
   }
   return out;
@@ -123,14 +123,16 @@ Selection Selector::Run() {
     r = r->next;
   }
   if (!r) report_.Error(FormatText(112, n_[0].c_str()), !q_.quiet);
-  if (CompareField(Field(r, 0), n_[0]) < 0) report_.Error(FormatText(113, n_[0].c_str()), !q_.quiet);
+  if (CompareField(Field(r, 0), n_[0]) < 0)
+    report_.Error(FormatText(113, n_[0].c_str()), !q_.quiet);
   if (n_.size() == 1) return FirstFitOnTrunk(r, n_[0]);
 
   while (r && CompareField(Field(r, 0), n_[0]) == 0 && CompareField(n_[1], Field(r, 1)) < 0) {
     path_.push_back(r);
     r = r->next;
   }
-  if (!r || CompareField(Field(r, 0), n_[0]) != 0) report_.Error(FormatText(115, Prefix(2).c_str()));
+  if (!r || CompareField(Field(r, 0), n_[0]) != 0)
+    report_.Error(FormatText(115, Prefix(2).c_str()));
   path_.push_back(r);
   if (n_.size() == 2) return Checked(r);
   if (FieldCount(r->number) != 2 || CompareField(Field(r, 1), n_[1]) != 0)
@@ -150,8 +152,8 @@ Selection Selector::InBranches(RevisionNode* r, size_t k) {
       if (c < 0) anyLower = true;
     }
     if (!start) {
-      bool tooHigh = anyLower && CompareField(Field(r->branches.back(), static_cast<int>(k)),
-                                              n_[k]) < 0;
+      bool tooHigh =
+          anyLower && CompareField(Field(r->branches.back(), static_cast<int>(k)), n_[k]) < 0;
       report_.Error(FormatText(tooHigh ? 121 : 122, Prefix(k + 1).c_str()));
     }
     if (n_.size() == k + 1) {

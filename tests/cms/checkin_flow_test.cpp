@@ -18,13 +18,13 @@ namespace {
 
 using test::Reading;
 
-std::string Put(const std::string& disk, const std::string& spec, const std::string& user,
+std::string Put(const std::string& disk, const std::string& typed, const std::string& user,
                 const std::string& date, const std::string& text) {
   Reading r(disk);
   r.reader->ReadSignatureAndHeader();
   r.reader->ReadRevisionRecords();
   CmsHeader& h = r.archive.header;
-  auto n = ComputeNewRevision(r.report, h, spec, user);
+  auto n = ComputeNewRevision(r.report, h, typed, user);
   EXPECT_TRUE(n);
   std::vector<RevisionNode*> basePath;
   if (n->kind != NewRevision::Kind::NewHead) {
@@ -77,8 +77,8 @@ std::string Build(const std::string& disk, const std::string& number) {
 }
 
 TEST(CheckinFlow, NewHeadGivesTheGoldenFile) {
-  const std::string after = Put(test::Fixture("fresh.cms"), "", "joe", "2000.6.1.0.0.0",
-                                "int a;\nint b;\n");
+  const std::string after =
+      Put(test::Fixture("fresh.cms"), "", "joe", "2000.6.1.0.0.0", "int a;\nint b;\n");
   std::string expected = test::Fixture("put_head.cms");
   // The log the flow above writes.
   expected.replace(expected.find("@second"), 7, "@log of 1.2");
@@ -88,7 +88,7 @@ TEST(CheckinFlow, NewHeadGivesTheGoldenFile) {
 
 TEST(CheckinFlow, EveryRevisionRebuildsAfterHeadAndBranchCheckIns) {
   struct Step {
-    const char* spec;
+    const char* typed;
     const char* user;
     const char* text;
     const char* number;
@@ -107,7 +107,7 @@ TEST(CheckinFlow, EveryRevisionRebuildsAfterHeadAndBranchCheckIns) {
       {"1.1", "int a;\nmail joe@example.org\nno final line end"}};
   int day = 1;
   for (const auto& s : steps) {
-    disk = Put(disk, s.spec, s.user, "2000.7." + std::to_string(day++) + ".0.0.0", s.text);
+    disk = Put(disk, s.typed, s.user, "2000.7." + std::to_string(day++) + ".0.0.0", s.text);
     texts[s.number] = s.text;
     for (const auto& [number, text] : texts) EXPECT_EQ(Build(disk, number), text) << number;
   }

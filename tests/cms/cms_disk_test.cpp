@@ -117,9 +117,9 @@ TEST(CmsNames, Identifiers) {
   EXPECT_FALSE(CheckIdentifier(r.report, "1rel"));
   EXPECT_FALSE(CheckIdentifier(r.report, "rel 1"));
   EXPECT_FALSE(CheckIdentifier(r.report, "rel$"));
-  EXPECT_EQ(r.report.output, (std::vector<std::string>{FormatText(170, "1rel"),
-                                                        FormatText(169, ' ', "rel 1"),
-                                                        FormatText(169, '$', "rel$")}));
+  EXPECT_EQ(r.report.output,
+            (std::vector<std::string>{FormatText(170, "1rel"), FormatText(169, ' ', "rel 1"),
+                                      FormatText(169, '$', "rel$")}));
 }
 
 TEST(Semaphore, SecondClaimIsRefusedAndTheFileGoesAtTheEnd) {
@@ -243,7 +243,8 @@ TEST(ReplaceCmsFile, TheArchiveIsAlwaysTheOldOrTheNewOne) {
       ASSERT_EQ(names.size(), 2u);
       const std::string kept = dir / names[0];
       EXPECT_EQ(ReadFileBytes(kept), "new\r\narchive\r\n");
-      EXPECT_EQ(r.report.output, std::vector<std::string>{FormatText(20, cms.c_str(), kept.c_str())});
+      EXPECT_EQ(r.report.output,
+                std::vector<std::string>{FormatText(20, cms.c_str(), kept.c_str())});
     } else {
       EXPECT_EQ(dir.Names(), std::vector<std::string>{"main.c"}) << static_cast<int>(step);
       EXPECT_EQ(r.report.output, std::vector<std::string>{Text(141)});
@@ -282,7 +283,8 @@ TEST(OpenCmsFile, ReadsTheHeaderOrStartsAnEmptyOne) {
     EXPECT_FALSE(f.exists);
     EXPECT_EQ(f.archive.header.head, nullptr);
     EXPECT_EQ(f.archivedFile, dir / "logo.UUE");
-    EXPECT_EQ(ReadFileBytes(dir / "logo.UUE"), UuEncode(std::string("\x42\x4d\0\1", 4), "logo.BMP"));
+    EXPECT_EQ(ReadFileBytes(dir / "logo.UUE"),
+              UuEncode(std::string("\x42\x4d\0\1", 4), "logo.BMP"));
     EXPECT_EQ(temps.Names(), std::vector<std::string>{dir / "logo.UUE"});
   }
   temps.DeleteAll();
@@ -323,15 +325,18 @@ TEST(CmsLexer, ByteClasses) {
     int byte;
     ByteClass k;
   } cases[] = {
-      {'0', ByteClass::Digit},    {'9', ByteClass::Digit},      {'_', ByteClass::IdChar},
-      {'\\', ByteClass::IdChar},  {'"', ByteClass::IdChar},     {'~', ByteClass::IdChar},
-      {'\n', ByteClass::LineEnd}, {'Q', ByteClass::Letter},     {'z', ByteClass::Letter},
-      {'.', ByteClass::Period},   {'@', ByteClass::StringStart}, {'\t', ByteClass::Space},
-      {'\f', ByteClass::Space},   {' ', ByteClass::Space},      {':', ByteClass::Colon},
-      {';', ByteClass::Semicolon}, {'\r', ByteClass::Unknown},  {0, ByteClass::Unknown},
-      {'$', ByteClass::Unknown},  {',', ByteClass::Unknown},    {127, ByteClass::Unknown},
-      {128, ByteClass::Unknown},  {255, ByteClass::Unknown},
-      {CmsLexer::kEndOfFile, ByteClass::EndOfFile},
+      {'0', ByteClass::Digit},       {'9', ByteClass::Digit},
+      {'_', ByteClass::IdChar},      {'\\', ByteClass::IdChar},
+      {'"', ByteClass::IdChar},      {'~', ByteClass::IdChar},
+      {'\n', ByteClass::LineEnd},    {'Q', ByteClass::Letter},
+      {'z', ByteClass::Letter},      {'.', ByteClass::Period},
+      {'@', ByteClass::StringStart}, {'\t', ByteClass::Space},
+      {'\f', ByteClass::Space},      {' ', ByteClass::Space},
+      {':', ByteClass::Colon},       {';', ByteClass::Semicolon},
+      {'\r', ByteClass::Unknown},    {0, ByteClass::Unknown},
+      {'$', ByteClass::Unknown},     {',', ByteClass::Unknown},
+      {127, ByteClass::Unknown},     {128, ByteClass::Unknown},
+      {255, ByteClass::Unknown},     {CmsLexer::kEndOfFile, ByteClass::EndOfFile},
   };
   for (const auto& c : cases) EXPECT_EQ(ClassOf(c.byte), c.k) << c.byte;
 }

@@ -275,7 +275,8 @@ TEST(CmsFile, AtSignsAreDoubledAndThreeEndAString) {
 
 TEST(CmsFile, TokenTextPoolHasALimit) {
   std::string text = FromDiskText(Fixture("fresh.cms"));
-  text.replace(text.find("Access   ;"), 10, "Access  a" + std::string(CmsLexer::kPoolSize, 'x') + ";");
+  text.replace(text.find("Access   ;"), 10,
+               "Access  a" + std::string(CmsLexer::kPoolSize, 'x') + ";");
   ReadResult r = ReadAll(Disk(text));
   EXPECT_TRUE(r.aborted);
   EXPECT_EQ(r.output, std::vector<std::string>{cms_texts::kPoolFull});

@@ -1,6 +1,7 @@
+#include "cms/cms_listing.h"
+
 #include <gtest/gtest.h>
 
-#include "cms/cms_listing.h"
 #include "cms/text_mode.h"
 #include "cms_test_support.h"
 

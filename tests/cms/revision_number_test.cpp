@@ -1,7 +1,8 @@
+#include "cms/revision_number.h"
+
 #include <gtest/gtest.h>
 
 #include "cms/cms_report.h"
-#include "cms/revision_number.h"
 #include "platform/scripted_host.h"
 
 namespace mirel {
@@ -13,9 +14,14 @@ TEST(RevisionNumber, ComparesFieldsAsIntegersAndBranchesAboveTheirRevisions) {
     const char* b;
     int expected;
   } cases[] = {
-      {"1.10", "1.9", 1},        {"1.3.2", "1.3.2.5", 1}, {"1.3.2.5", "1.3.2", -1},
-      {"1.3", "1.3", 0},         {"01.003", "1.3", 0},    {"", "1.1", 1},
-      {"2.1", "1.99", 1},        {"1.3.", "1.3", 0},
+      {"1.10", "1.9", 1},
+      {"1.3.2", "1.3.2.5", 1},
+      {"1.3.2.5", "1.3.2", -1},
+      {"1.3", "1.3", 0},
+      {"01.003", "1.3", 0},
+      {"", "1.1", 1},
+      {"2.1", "1.99", 1},
+      {"1.3.", "1.3", 0},
       {"123456789012345678901234567890.1", "123456789012345678901234567889.1", 1},
   };
   for (const auto& c : cases)

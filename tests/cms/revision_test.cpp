@@ -3,15 +3,15 @@
 
 #include <map>
 
+#include "cms/file_bytes.h"
 #include "cms/new_revision.h"
 #include "cms/revision_build.h"
 #include "cms/revision_delete.h"
 #include "cms/revision_select.h"
-#include "cms/file_bytes.h"
 #include "cms/text_mode.h"
-#include "shell/temp_files.h"
 #include "cms_test_support.h"
 #include "shell/catalogue.h"
+#include "shell/temp_files.h"
 
 namespace mirel {
 namespace {
@@ -26,13 +26,13 @@ struct Built {
   std::vector<std::string> output;
 };
 
-Built BuildFrom(const std::string& disk, const std::string& spec, RevisionQuery q = {}) {
+Built BuildFrom(const std::string& disk, const std::string& typed, RevisionQuery q = {}) {
   Reading r(disk);
   Built b;
   try {
     r.reader->ReadSignatureAndHeader();
     r.reader->ReadRevisionRecords();
-    q.number = ExpandRevisionSpec(r.report, r.archive.header, spec);
+    q.number = ExpandRevisionText(r.report, r.archive.header, typed);
     Selection s = SelectRevision(r.report, r.archive.header, q);
     if (s.revision) {
       b.number = s.revision->number;
@@ -77,7 +77,7 @@ TEST(Revisions, BuildsEveryRequestFromTheHeadAlongThePath) {
   RevisionQuery branchBefore5;
   branchBefore5.date = "2001.1.4.23.0.0";
   struct Case {
-    const char* spec;
+    const char* typed;
     RevisionQuery query;
     const char* number;
     const char* text;
@@ -93,10 +93,10 @@ TEST(Revisions, BuildsEveryRequestFromTheHeadAlongThePath) {
       {"", released, "1.2", k12},    {"1.2.1", branchBefore5, "1.2.1.1", kB1},
   };
   for (const auto& c : cases) {
-    Built b = BuildFrom(disk, c.spec, c.query);
-    EXPECT_EQ(b.number, c.number) << c.spec;
-    EXPECT_EQ(b.text, c.text) << c.spec;
-    EXPECT_FALSE(b.aborted) << c.spec;
+    Built b = BuildFrom(disk, c.typed, c.query);
+    EXPECT_EQ(b.number, c.number) << c.typed;
+    EXPECT_EQ(b.text, c.text) << c.typed;
+    EXPECT_FALSE(b.aborted) << c.typed;
   }
 }
 
@@ -111,7 +111,7 @@ TEST(Revisions, SelectionMessagesAndTheirStrength) {
   RevisionQuery exp;
   exp.state = "Exp";
   struct Case {
-    const char* spec;
+    const char* typed;
     RevisionQuery query;
     std::string message;
     bool aborts;
@@ -135,10 +135,10 @@ TEST(Revisions, SelectionMessagesAndTheirStrength) {
       {"1.2.1", joe, FormatText(123, "1.2.1", "<now>", "joe", "<any>"), false},
   };
   for (const auto& c : cases) {
-    Built b = BuildFrom(disk, c.spec, c.query);
-    EXPECT_EQ(b.output, std::vector<std::string>{c.message}) << c.spec;
-    EXPECT_EQ(b.aborted, c.aborts) << c.spec;
-    EXPECT_FALSE(b.text.has_value()) << c.spec;
+    Built b = BuildFrom(disk, c.typed, c.query);
+    EXPECT_EQ(b.output, std::vector<std::string>{c.message}) << c.typed;
+    EXPECT_EQ(b.aborted, c.aborts) << c.typed;
+    EXPECT_FALSE(b.text.has_value()) << c.typed;
   }
 }
 
@@ -210,7 +210,8 @@ TEST(Revisions, BuiltTextGoesToANamedOrATemporaryFile) {
   temps.DeleteAll();
   EXPECT_FALSE(ReadFileBytes(temp));
   EXPECT_THROW(WriteBuiltRevision(report, temps, k11, temp + "/no/such/dir"), CmsAbort);
-  EXPECT_EQ(report.output, std::vector<std::string>{FormatText(102, (temp + "/no/such/dir").c_str())});
+  EXPECT_EQ(report.output,
+            std::vector<std::string>{FormatText(102, (temp + "/no/such/dir").c_str())});
 }
 
 // A script source that hands out its bytes exactly as written, "@" included.
@@ -335,7 +336,7 @@ struct Numbered {
   std::vector<std::string> output;
 };
 
-Numbered Number(const std::string& disk, const std::string& spec, const std::string& user,
+Numbered Number(const std::string& disk, const std::string& typed, const std::string& user,
                 const std::function<void(CmsHeader&)>& change = nullptr) {
   Reading r(disk);
   Numbered n;
@@ -344,7 +345,7 @@ Numbered Number(const std::string& disk, const std::string& spec, const std::str
     r.reader->ReadRevisionRecords();
     if (change) change(r.archive.header);
     n.revision = ComputeNewRevision(r.report, r.archive.header,
-                                    ExpandRevisionSpec(r.report, r.archive.header, spec), user);
+                                    ExpandRevisionText(r.report, r.archive.header, typed), user);
     if (n.revision && n.revision->base) n.baseNumber = n.revision->base->number;
   } catch (const CmsAbort&) {
     n.aborted = true;
@@ -364,7 +365,7 @@ TEST(NewRevisionNumber, TableOfRequests) {
     };
   };
   struct Case {
-    const char* spec;
+    const char* typed;
     const char* user;
     std::function<void(CmsHeader&)> change;
     const char* number;  // nullptr: refused
@@ -377,8 +378,8 @@ TEST(NewRevisionNumber, TableOfRequests) {
       {"", "joe", lock("1.3"), "1.4", K::NewHead, "1.3", ""},
       {"", "joe", lock("1.1"), "1.1.1.1", K::NewBranch, "1.1", ""},
       {"", "joe", lock("1.2"), "1.2.2.1", K::NewBranch, "1.2", ""},
-      {"", "joe", [](CmsHeader& h) { h.defaultBranch = h.symbols[1].revision; },
-       nullptr, K::OnBranch, "", FormatText(29, "1.2.1.2", "ann")},
+      {"", "joe", [](CmsHeader& h) { h.defaultBranch = h.symbols[1].revision; }, nullptr,
+       K::OnBranch, "", FormatText(29, "1.2.1.2", "ann")},
       {"2", "joe", nullptr, "2.1", K::NewHead, "1.3", ""},
       {"1", "joe", nullptr, "1.4", K::NewHead, "1.3", ""},
       {"1.7", "joe", nullptr, "1.7", K::NewHead, "1.3", ""},
@@ -391,17 +392,17 @@ TEST(NewRevisionNumber, TableOfRequests) {
       {"1.3.4.2", "joe", nullptr, "1.3.4.2", K::NewBranch, "1.3", ""},
   };
   for (const auto& c : cases) {
-    Numbered n = Number(disk, c.spec, c.user, c.change);
-    EXPECT_FALSE(n.aborted) << c.spec;
+    Numbered n = Number(disk, c.typed, c.user, c.change);
+    EXPECT_FALSE(n.aborted) << c.typed;
     if (!c.number) {
-      EXPECT_FALSE(n.revision.has_value()) << c.spec;
-      EXPECT_EQ(n.output, std::vector<std::string>{c.message}) << c.spec;
+      EXPECT_FALSE(n.revision.has_value()) << c.typed;
+      EXPECT_EQ(n.output, std::vector<std::string>{c.message}) << c.typed;
       continue;
     }
-    ASSERT_TRUE(n.revision.has_value()) << c.spec << " " << c.user;
-    EXPECT_EQ(n.revision->number, c.number) << c.spec;
-    EXPECT_EQ(n.revision->kind, c.kind) << c.spec;
-    EXPECT_EQ(n.baseNumber, c.base) << c.spec;
+    ASSERT_TRUE(n.revision.has_value()) << c.typed << " " << c.user;
+    EXPECT_EQ(n.revision->number, c.number) << c.typed;
+    EXPECT_EQ(n.revision->kind, c.kind) << c.typed;
+    EXPECT_EQ(n.baseNumber, c.base) << c.typed;
   }
   Numbered missing = Number(disk, "1.5.1", "joe");
   EXPECT_TRUE(missing.aborted);
@@ -415,9 +416,9 @@ TEST(NewRevisionNumber, FirstRevisionOfAnEmptyFile) {
   EXPECT_EQ(Number(disk, "", "joe").revision->number, "1.1");
   EXPECT_EQ(Number(disk, "3", "joe").revision->number, "3.1");
   EXPECT_EQ(Number(disk, "2.5", "joe").revision->number, "2.5");
-  EXPECT_EQ(Number(disk, "", "joe", [](CmsHeader& h) {
-              h.defaultBranch = FindRevision(h, "1.1");
-            }).revision->number, "1.1");
+  EXPECT_EQ(Number(disk, "", "joe", [](CmsHeader& h) { h.defaultBranch = FindRevision(h, "1.1"); })
+                .revision->number,
+            "1.1");
   Numbered deep = Number(disk, "1.2.1", "joe");
   EXPECT_TRUE(deep.aborted);
   EXPECT_EQ(deep.output, std::vector<std::string>{FormatText(24, "1.2.1")});
@@ -428,8 +429,8 @@ TEST(NewRevisionNumber, AddingLinksTheNodeAndDropsTheCallersLock) {
   r.reader->ReadSignatureAndHeader();
   r.reader->ReadRevisionRecords();
   CmsHeader& h = r.archive.header;
-  auto add = [&](const char* spec, const char* user) {
-    auto n = ComputeNewRevision(r.report, h, spec, user);
+  auto add = [&](const char* typed, const char* user) {
+    auto n = ComputeNewRevision(r.report, h, typed, user);
     return AddNewRevision(r.archive, *n, user);
   };
   add("1.2.3", "joe");
@@ -455,7 +456,7 @@ struct Deleted {
   std::vector<std::string> output;
 };
 
-Deleted Delete(const std::string& disk, std::vector<std::string> specs, bool all = false,
+Deleted Delete(const std::string& disk, std::vector<std::string> requests, bool all = false,
                std::optional<Answer> answer = std::nullopt,
                const EditScriptMaker& maker = test::TrivialMaker) {
   Reading r(disk);
@@ -464,7 +465,7 @@ Deleted Delete(const std::string& disk, std::vector<std::string> specs, bool all
   try {
     r.reader->ReadSignatureAndHeader();
     r.reader->ReadRevisionRecords();
-    d.file = DeleteRevisions(*r.reader, specs, all, maker);
+    d.file = DeleteRevisions(*r.reader, requests, all, maker);
   } catch (const CmsAbort&) {
     d.aborted = true;
   }
@@ -477,15 +478,15 @@ TEST(DeleteRevisions, EveryOtherRevisionRebuildsTheSame) {
   const auto before = AllTexts(disk);
   const std::vector<std::vector<std::string>> runs = {
       {"1.3"}, {"1.1"}, {"1.2.1.1"}, {"1.3", "1.1"}, {"side.1"}};
-  for (const auto& specs : runs) {
-    Deleted d = Delete(disk, specs);
-    ASSERT_TRUE(d.file) << specs[0];
+  for (const auto& requests : runs) {
+    Deleted d = Delete(disk, requests);
+    ASSERT_TRUE(d.file) << requests[0];
     auto after = AllTexts(ToDiskText(*d.file));
     auto expected = before;
-    for (const auto& s : specs) expected.erase(s == "side.1" ? "1.2.1.1" : s);
-    EXPECT_EQ(after, expected) << specs[0];
+    for (const auto& s : requests) expected.erase(s == "side.1" ? "1.2.1.1" : s);
+    EXPECT_EQ(after, expected) << requests[0];
     EXPECT_EQ(d.output.front(),
-              FormatText(90, specs[0] == "side.1" ? "1.2.1.1" : specs[0].c_str()));
+              FormatText(90, requests[0] == "side.1" ? "1.2.1.1" : requests[0].c_str()));
   }
   // The head gone: its next holds the full text now.
   Deleted head = Delete(disk, {"1.3"});
@@ -500,7 +501,7 @@ TEST(DeleteRevisions, EveryOtherRevisionRebuildsTheSame) {
 TEST(DeleteRevisions, RefusalsChangeNothing) {
   const std::string disk = Fixture("branches.cms");
   struct Case {
-    const char* spec;
+    const char* typed;
     std::string message;
   } cases[] = {
       {"1.2", FormatText(88, "1.2")},
@@ -509,9 +510,9 @@ TEST(DeleteRevisions, RefusalsChangeNothing) {
       {"1.2.1", FormatText(89, "1.2.1.2")},
   };
   for (const auto& c : cases) {
-    Deleted d = Delete(disk, {c.spec});
-    EXPECT_TRUE(d.aborted) << c.spec;
-    EXPECT_EQ(d.output, std::vector<std::string>{c.message}) << c.spec;
+    Deleted d = Delete(disk, {c.typed});
+    EXPECT_TRUE(d.aborted) << c.typed;
+    EXPECT_EQ(d.output, std::vector<std::string>{c.message}) << c.typed;
   }
   // A damaged file or a failed comparison stops the deletion too.
   std::string text = FromDiskText(disk);

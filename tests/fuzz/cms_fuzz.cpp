@@ -20,7 +20,8 @@ int Maker(const std::vector<std::string>& from, const std::vector<std::string>& 
   script.clear();
   if (from == to) return 0;
   if (!from.empty()) script += "d1 " + std::to_string(from.size()) + "\n";
-  if (!to.empty()) script += "a" + std::to_string(from.size()) + " " + std::to_string(to.size()) + "\n";
+  if (!to.empty())
+    script += "a" + std::to_string(from.size()) + " " + std::to_string(to.size()) + "\n";
   for (const auto& line : to) script += line;
   return 1;
 }
@@ -40,7 +41,7 @@ void Operate(const std::string& bytes, int step, const std::string& number) {
       RevisionTreeListing(archive.header);
     } else if (step == 1) {
       RevisionQuery q;
-      q.number = ExpandRevisionSpec(report, archive.header, number);
+      q.number = ExpandRevisionText(report, archive.header, number);
       Selection s = SelectRevision(report, archive.header, q);
       reader.ReadDescription();
       if (s.revision) BuildRevision(reader, s.path);

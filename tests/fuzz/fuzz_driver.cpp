@@ -26,12 +26,24 @@ std::string Mutate(std::string s, std::mt19937& random) {
   for (int i = 0; i < edits; ++i) {
     const size_t at = s.empty() ? 0 : random() % s.size();
     switch (random() % 6) {
-      case 0: if (!s.empty()) s[at] = static_cast<char>(random()); break;
-      case 1: s.insert(at, 1, "@;:.\n\r\x80$1"[random() % 9]); break;
-      case 2: if (!s.empty()) s.erase(at, 1 + random() % 16); break;
-      case 3: s.resize(at); break;
-      case 4: if (!s.empty()) s.insert(at, s.substr(random() % s.size(), random() % 64)); break;
-      case 5: s.insert(at, std::to_string(random()) + "." + std::to_string(random() % 300)); break;
+      case 0:
+        if (!s.empty()) s[at] = static_cast<char>(random());
+        break;
+      case 1:
+        s.insert(at, 1, "@;:.\n\r\x80$1"[random() % 9]);
+        break;
+      case 2:
+        if (!s.empty()) s.erase(at, 1 + random() % 16);
+        break;
+      case 3:
+        s.resize(at);
+        break;
+      case 4:
+        if (!s.empty()) s.insert(at, s.substr(random() % s.size(), random() % 64));
+        break;
+      case 5:
+        s.insert(at, std::to_string(random()) + "." + std::to_string(random() % 300));
+        break;
     }
   }
   return s;
