@@ -38,6 +38,8 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"normalize", "normalize [--backup] FILE...  save as the editor saves (cut lines, CR LF)",
+     NormalizeCommand},
     {"hexdump", "hexdump FILE [--rep=NAME] [--decimal] [--offset=N] [--rows=N]\n"
                 "                          rows as the binary editor shows them",
      HexdumpCommand},
@@ -47,6 +49,11 @@ const McCommand kCommands[] = {
                  "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
                  "  registry load           loads the settings as the IDE does; names the compiler root",
      RegistryCommand},
+    {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
+             "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
+     DiffCommand},
+    {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
+     PatchCommand},
     {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
      CmsCommand},
 };

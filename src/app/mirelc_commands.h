@@ -25,9 +25,12 @@ struct McCommand {
 };
 
 int CatalogueCommand(Host& host, const McOptions& o);
+int NormalizeCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int DiffCommand(Host& host, const McOptions& o);
+int PatchCommand(Host& host, const McOptions& o);
 int CmsCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

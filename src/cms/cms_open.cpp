@@ -4,8 +4,8 @@
 
 #include "cms/cms_names.h"
 #include "cms/cms_report.h"
-#include "cms/file_bytes.h"
 #include "cms/uuencode.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 #include "shell/temp_files.h"
 

@@ -27,7 +27,10 @@ int TextScriptInput::Get() {
   return static_cast<unsigned char>(bytes_[pos_++]);
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
+namespace {
+
+// The text's lines, each with its line end; the last one may have none.
+std::vector<std::string> InputLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
@@ -39,14 +42,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-namespace {
-
 constexpr long long kLargest = 1LL << 40;  // line numbers beyond any text; no overflow
 
 class Applier {
  public:
   Applier(ScriptInput& script, std::string_view input, std::string& output, CmsReport& report)
-      : script_(script), lines_(SplitLines(input)), out_(output), report_(report) {}
+      : script_(script), lines_(InputLines(input)), out_(output), report_(report) {}
 
   bool Run();
 

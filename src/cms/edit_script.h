@@ -58,14 +58,11 @@ class TextScriptInput : public ScriptInput {
 bool ApplyEditScript(ScriptInput& script, std::string_view input, std::string& output,
                      CmsReport& report);
 
-// The text split into lines, each with its line end; the last one may have none.
-std::vector<std::string> SplitLines(std::string_view text);
-
 // The seam to the line difference engine: fills script with the edit script that turns the
-// lines from into the lines to (lines as SplitLines gives them; the last inserted line without
-// a line end when to's last line has none) and returns the comparison's result: 0 identical
-// (empty script), 1 different, anything else a failure.
-using EditScriptMaker = std::function<int(const std::vector<std::string>& from,
-                                          const std::vector<std::string>& to, std::string& script)>;
+// text from into the text to (its last inserted line without a line end when to has none at its
+// end) and returns the comparison's result: 0 identical (empty script), 1 different, anything
+// else a failure. DifferenceEngineMaker (diff_maker.h) is the engine's.
+using EditScriptMaker =
+    std::function<int(std::string_view from, std::string_view to, std::string& script)>;
 
 }  // namespace mirel

@@ -7,7 +7,7 @@
 #include "cms/cms_reader.h"
 #include "cms/cms_report.h"
 #include "cms/edit_script.h"
-#include "cms/file_bytes.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 #include "shell/temp_files.h"
 

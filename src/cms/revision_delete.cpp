@@ -135,7 +135,7 @@ std::optional<std::string> DeleteRevisions(CmsReader& reader,
       continue;
     }
     std::string script;
-    const int code = maker(SplitLines(texts.Of(live)), SplitLines(texts.Of(node)), script);
+    const int code = maker(texts.Of(live), texts.Of(node), script);
     if (code != 0 && code != 1) report.Error(FormatText(221, code));
     replaced[node->number] = code == 0 ? std::string() : script;
   }

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "cms/cms_report.h"
-#include "cms/file_bytes.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 
 namespace mirel {

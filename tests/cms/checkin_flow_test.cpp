@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "cms/diff_maker.h"
 #include "cms/new_revision.h"
 #include "cms/revision_build.h"
 #include "cms/revision_select.h"
@@ -19,7 +20,8 @@ namespace {
 using test::Reading;
 
 std::string Put(const std::string& disk, const std::string& typed, const std::string& user,
-                const std::string& date, const std::string& text) {
+                const std::string& date, const std::string& text,
+                const EditScriptMaker& maker = test::TrivialMaker) {
   Reading r(disk);
   r.reader->ReadSignatureAndHeader();
   r.reader->ReadRevisionRecords();
@@ -49,12 +51,12 @@ std::string Put(const std::string& disk, const std::string& typed, const std::st
     EXPECT_TRUE(r.reader->NextSection(old, true, 154, SIZE_MAX));
     const std::string oldText = lexer.ReadText().value();
     WriteTextSection(out, node->number, "log of " + node->number, text);
-    test::TrivialMaker(SplitLines(text), SplitLines(oldText), script);
+    maker(text, oldText, script);
     WriteTextSection(out, old.number, *old.log, script);
   } else {
     auto base = BuildRevision(*r.reader, basePath);
     lexer.SetEcho(nullptr);
-    test::TrivialMaker(SplitLines(base.value().text), SplitLines(text), script);
+    maker(base.value().text, text, script);
     WriteTextSection(out, node->number, "log of " + node->number, script);
   }
   lexer.CopyRest(out);
@@ -100,16 +102,24 @@ TEST(CheckinFlow, EveryRevisionRebuildsAfterHeadAndBranchCheckIns) {
       {"1.2.1", "ann", "a\nside\nc", "1.2.1.2"},
       {"1.3.1", "ann", "", "1.3.1.1"},
       {"1.2.2", "bob", "x\n", "1.2.2.1"},
+      {"", "joe", "@\n@@\nb\nmore\nlines\nhere", "1.5"},
+      {"", "joe", "@\nb\nmore\nlines\nhere\n", "1.6"},
       {"2", "joe", "two\n", "2.1"},
   };
-  std::string disk = test::Fixture("fresh.cms");
-  std::map<std::string, std::string> texts{
-      {"1.1", "int a;\nmail joe@example.org\nno final line end"}};
-  int day = 1;
-  for (const auto& s : steps) {
-    disk = Put(disk, s.typed, s.user, "2000.7." + std::to_string(day++) + ".0.0.0", s.text);
-    texts[s.number] = s.text;
-    for (const auto& [number, text] : texts) EXPECT_EQ(Build(disk, number), text) << number;
+  std::string disk;
+  // The trivial scripts and the difference engine's must both give every revision back.
+  for (const EditScriptMaker& maker :
+       {EditScriptMaker(test::TrivialMaker), DifferenceEngineMaker()}) {
+    disk = test::Fixture("fresh.cms");
+    std::map<std::string, std::string> texts{
+        {"1.1", "int a;\nmail joe@example.org\nno final line end"}};
+    int day = 1;
+    for (const auto& s : steps) {
+      disk =
+          Put(disk, s.typed, s.user, "2000.7." + std::to_string(day++) + ".0.0.0", s.text, maker);
+      texts[s.number] = s.text;
+      for (const auto& [number, text] : texts) EXPECT_EQ(Build(disk, number), text) << number;
+    }
   }
   // The file re-reads cleanly and its sections follow the storage rule's order.
   const std::string text = FromDiskText(disk);

@@ -10,11 +10,11 @@
 #include "cms/cms_open.h"
 #include "cms/cms_replace.h"
 #include "cms/cms_texts.h"
-#include "cms/file_bytes.h"
 #include "cms/semaphore.h"
 #include "cms/text_mode.h"
 #include "cms/uuencode.h"
 #include "cms_test_support.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 #include "shell/temp_files.h"
 

@@ -1,7 +1,7 @@
 #include "cms_test_support.h"
 
-#include "cms/file_bytes.h"
 #include "cms/text_mode.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 
 namespace mirel::test {
@@ -13,13 +13,18 @@ std::string Fixture(const std::string& name) {
 
 std::string Disk(const std::string& text) { return ToDiskText(text); }
 
-int TrivialMaker(const std::vector<std::string>& from, const std::vector<std::string>& to,
-                 std::string& script) {
+int TrivialMaker(std::string_view from, std::string_view to, std::string& script) {
   script.clear();
   if (from == to) return 0;
-  if (!from.empty()) script += Format("d1 %zu\n", from.size());
-  if (!to.empty()) script += Format("a%zu %zu\n", from.size(), to.size());
-  for (const auto& line : to) script += line;
+  auto count = [](std::string_view text) {
+    size_t lines = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\n' || i + 1 == text.size()) ++lines;
+    return lines;
+  };
+  if (!from.empty()) script += Format("d1 %zu\n", count(from));
+  if (!to.empty()) script += Format("a%zu %zu\n", count(from), count(to));
+  script += to;
   return 1;
 }
 

@@ -2,6 +2,7 @@
 // Shared pieces of the CMS tests: fixtures, a reader with a scripted host, a trivial maker.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cms/cms_reader.h"
@@ -26,7 +27,6 @@ struct Reading {
 };
 
 // Deletes every line of from and adds every line of to: always a valid script.
-int TrivialMaker(const std::vector<std::string>& from, const std::vector<std::string>& to,
-                 std::string& script);
+int TrivialMaker(std::string_view from, std::string_view to, std::string& script);
 
 }  // namespace mirel::test

@@ -3,13 +3,14 @@
 
 #include <map>
 
-#include "cms/file_bytes.h"
+#include "cms/diff_maker.h"
 #include "cms/new_revision.h"
 #include "cms/revision_build.h"
 #include "cms/revision_delete.h"
 #include "cms/revision_select.h"
 #include "cms/text_mode.h"
 #include "cms_test_support.h"
+#include "diff/text_lines.h"
 #include "shell/catalogue.h"
 #include "shell/temp_files.h"
 
@@ -313,18 +314,21 @@ TEST(EditScript, PatchScriptsEndAtTheAtLineOrTheEnd) {
   EXPECT_EQ(out, "a\n");
 }
 
-TEST(EditScript, TrivialMakerRoundTripsTextsWithoutFinalLineEnd) {
-  const char* texts[] = {"", "a\n", "a", "a\nb", "a\nb\n", "@\n@@", "\n\n"};
-  for (const char* from : texts) {
-    for (const char* to : texts) {
-      std::string script;
-      test::TrivialMaker(SplitLines(from), SplitLines(to), script);
-      ScriptedHost host;
-      CmsReport report(host);
-      TextScriptInput input(script, true);
-      std::string out;
-      ASSERT_TRUE(ApplyEditScript(input, from, out, report)) << script;
-      EXPECT_EQ(out, to) << "from [" << from << "] script [" << script << "]";
+TEST(EditScript, MadeScriptsRoundTripTextsWithoutFinalLineEnd) {
+  const char* texts[] = {"", "a\n", "a", "a\nb", "a\nb\n", "@\n@@", "\n\n", "b\na\nb"};
+  for (const EditScriptMaker& maker :
+       {EditScriptMaker(test::TrivialMaker), DifferenceEngineMaker()}) {
+    for (const char* from : texts) {
+      for (const char* to : texts) {
+        std::string script;
+        EXPECT_EQ(maker(from, to, script), std::string(from) == to ? 0 : 1);
+        ScriptedHost host;
+        CmsReport report(host);
+        TextScriptInput input(script, true);
+        std::string out;
+        ASSERT_TRUE(ApplyEditScript(input, from, out, report)) << script;
+        EXPECT_EQ(out, to) << "from [" << from << "] script [" << script << "]";
+      }
     }
   }
 }
@@ -479,7 +483,7 @@ TEST(DeleteRevisions, EveryOtherRevisionRebuildsTheSame) {
   const std::vector<std::vector<std::string>> runs = {
       {"1.3"}, {"1.1"}, {"1.2.1.1"}, {"1.3", "1.1"}, {"side.1"}};
   for (const auto& requests : runs) {
-    Deleted d = Delete(disk, requests);
+    Deleted d = Delete(disk, requests, false, std::nullopt, DifferenceEngineMaker());
     ASSERT_TRUE(d.file) << requests[0];
     auto after = AllTexts(ToDiskText(*d.file));
     auto expected = before;
@@ -526,8 +530,7 @@ TEST(DeleteRevisions, RefusalsChangeNothing) {
   Deleted untexted = Delete(ToDiskText(noText), {"1.3"});
   EXPECT_TRUE(untexted.aborted);
   EXPECT_EQ(untexted.output.back(), Text(82));
-  auto failing = [](const std::vector<std::string>&, const std::vector<std::string>&,
-                    std::string&) { return 2; };
+  auto failing = [](std::string_view, std::string_view, std::string&) { return 2; };
   Deleted diff = Delete(disk, {"1.2.1.1"}, false, std::nullopt, failing);
   EXPECT_TRUE(diff.aborted);
   EXPECT_EQ(diff.output.back(), FormatText(221, 2));

@@ -6,6 +6,7 @@
 #include "cms/cms_listing.h"
 #include "cms/cms_reader.h"
 #include "cms/cms_report.h"
+#include "cms/diff_maker.h"
 #include "cms/revision_build.h"
 #include "cms/revision_delete.h"
 #include "cms/revision_select.h"
@@ -14,17 +15,6 @@
 namespace {
 
 using namespace mirel;
-
-int Maker(const std::vector<std::string>& from, const std::vector<std::string>& to,
-          std::string& script) {
-  script.clear();
-  if (from == to) return 0;
-  if (!from.empty()) script += "d1 " + std::to_string(from.size()) + "\n";
-  if (!to.empty())
-    script += "a" + std::to_string(from.size()) + " " + std::to_string(to.size()) + "\n";
-  for (const auto& line : to) script += line;
-  return 1;
-}
 
 // One operation on the input; what it does after the records depends on step.
 void Operate(const std::string& bytes, int step, const std::string& number) {
@@ -46,7 +36,7 @@ void Operate(const std::string& bytes, int step, const std::string& number) {
       reader.ReadDescription();
       if (s.revision) BuildRevision(reader, s.path);
     } else {
-      DeleteRevisions(reader, {number}, number.empty(), Maker);
+      DeleteRevisions(reader, {number}, number.empty(), DifferenceEngineMaker());
     }
   } catch (const CmsAbort&) {
   }
