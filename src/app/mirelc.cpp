@@ -66,6 +66,8 @@ const McCommand kCommands[] = {
      DiffCommand},
     {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
      PatchCommand},
+    {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
+     CmsCommand},
 };
 
 int Usage(std::ostream& out) {

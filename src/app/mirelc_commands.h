@@ -35,5 +35,6 @@ int BuildCommand(Host& host, const McOptions& o);
 int RebuildCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
+int CmsCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
