@@ -1,0 +1,95 @@
+// mirelc functions, check and grep: the language scanners and the expression engine on files.
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+
+#include "app/mirelc_commands.h"
+#include "editor/regex.h"
+#include "language/language_list.h"
+#include "language/source_check.h"
+
+namespace mirel {
+namespace {
+
+std::optional<TextLines> ReadLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "mirelc: cannot read " << path << "\n";
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return TextLines::FromText(text);
+}
+
+std::string ExtensionOf(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  return path.substr(dot + 1);
+}
+
+bool OneFile(const McOptions& o, std::size_t count, const char* usage) {
+  if (o.args.size() == count) return true;
+  std::cerr << "usage: mirelc " << usage << "\n";
+  return false;
+}
+
+}  // namespace
+
+int FunctionsCommand(Host& host, const McOptions& o) {
+  if (!OneFile(o, 1, "functions FILE")) return 2;
+  auto lines = ReadLines(o.args[0]);
+  if (!lines) return 2;
+  LanguageList languages;
+  languages.CreateBuiltinLanguages();
+  // A file of no known language is read as C.
+  const LanguageRecord* language = languages.LanguageForExtension(ExtensionOf(o.args[0]));
+  if (!language) language = languages.FindCLanguage();
+  FunctionList list;
+  FindFunctions(host, *language, {o.args[0], *lines}, list);
+  for (const auto& f : list.entries)
+    std::cout << f.name << "\t" << f.parenLine << "\t" << f.bodyLineNumber + 1 << "\t" << f.endLine
+              << "\n";
+  return 0;
+}
+
+int CheckCommand(Host&, const McOptions& o) {
+  if (!OneFile(o, 1, "check FILE")) return 2;
+  auto lines = ReadLines(o.args[0]);
+  if (!lines) return 2;
+  LanguageList languages;
+  languages.CreateBuiltinLanguages();
+  const LanguageRecord* language = languages.LanguageForExtension(ExtensionOf(o.args[0]));
+  if (!language) language = languages.FindCLanguage();
+  // The checks run before saving: the C one for C, the Eiffel one for "eiffel", none otherwise.
+  std::string message;
+  int ok = 1;
+  if (IsCLanguage(language)) ok = CheckCSource({o.args[0], *lines}, &message);
+  else if (language->name == "eiffel") ok = CheckEiffelSource({o.args[0], *lines}, &message);
+  if (ok) return 0;
+  std::cout << message << "\n";
+  return 1;
+}
+
+int GrepCommand(Host&, const McOptions& o) {
+  if (!OneFile(o, 2, "grep EXPR FILE")) return 2;
+  RegexError error;
+  std::optional<Regex> regex = Regex::Compile(o.args[0], &error);
+  if (!regex) {
+    std::cerr << RegexErrorText(error) << "\n";
+    return 2;
+  }
+  auto lines = ReadLines(o.args[1]);
+  if (!lines) return 2;
+  bool any = false;
+  RegexMatch match;
+  for (int i = 0; i < lines->Count(); ++i) {
+    if (regex->Search(lines->Line(i), 0, &match) != RegexResult::kMatch) continue;
+    std::cout << i + 1 << ":" << match.offset << ":" << match.length << "\n";
+    any = true;
+  }
+  return any ? 0 : 1;
+}
+
+}  // namespace mirel
