@@ -43,6 +43,10 @@ const McCommand kCommands[] = {
      HexdumpCommand},
     {"struct", "struct FILE.str [NAME]  the structures of a description file, or one of them",
      StructCommand},
+    {"registry", "registry dump [KEY]     the settings store as indented keys and \"name = value\"\n"
+                 "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
+                 "  registry load           loads the settings as the IDE does; names the compiler root",
+     RegistryCommand},
     {"functions", "functions FILE         each function: name<TAB>line of its \"(\"<TAB>line of its\n"
                   "                          \"{\"<TAB>line of its \"}\" (lines from 1)",
      FunctionsCommand},

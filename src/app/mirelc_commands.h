@@ -27,6 +27,7 @@ struct McCommand {
 int CatalogueCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
+int RegistryCommand(Host& host, const McOptions& o);
 int FunctionsCommand(Host& host, const McOptions& o);
 int CheckCommand(Host& host, const McOptions& o);
 int GrepCommand(Host& host, const McOptions& o);

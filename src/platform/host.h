@@ -41,6 +41,12 @@ class Host {
     (void)form;
     return 0;
   }
+  // A directory chosen by the user; nothing when cancelled. Hosts without a directory chooser
+  // ask for the path as text.
+  virtual std::optional<std::string> ChooseDirectory(std::string_view title,
+                                                     std::string_view prompt) {
+    return AskText(title, prompt, "");
+  }
 
   virtual void SetStatus(std::string_view text) = 0;
   virtual void Beep() = 0;
