@@ -86,7 +86,7 @@ void RescanComments(const CommentRules& rules, const LineSource& lines, CommentS
   }
   first = std::clamp(first, 0, std::max(count - 1, 0));
   // A comment running into the range is read again from its start.
-  if (const CommentSpan* into = ContinuingPast(spans, first - 1)) first = into->startLine;
+  while (const CommentSpan* into = ContinuingPast(spans, first - 1)) first = into->startLine;
 
   CommentSpans fresh;
   LineScanner scanner(rules, fresh);
