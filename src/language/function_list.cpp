@@ -37,6 +37,12 @@ const FunctionEntry* FunctionList::FunctionAt(int lineNumber) {
   return nullptr;
 }
 
+const FunctionEntry* FunctionList::Select(std::size_t index) {
+  if (index >= entries.size()) return nullptr;
+  current_ = static_cast<int>(index);
+  return &entries[index];
+}
+
 const FunctionEntry* FunctionList::Current() const {
   return current_ >= 0 && current_ < static_cast<int>(entries.size()) ? &entries[current_] : nullptr;
 }

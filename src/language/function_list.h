@@ -36,6 +36,8 @@ class FunctionList {
   // The function whose lines, from its name to its closing brace, hold the 0-based line; it
   // becomes the current one.
   const FunctionEntry* FunctionAt(int lineNumber);
+  // Makes the entry at index the current one.
+  const FunctionEntry* Select(std::size_t index);
   // The entry found last, or null.
   const FunctionEntry* Current() const;
 
