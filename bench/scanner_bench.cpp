@@ -1,9 +1,11 @@
-// The C scanner on a 100,000-line C file: the function finder and the check before saving.
+// The C scanner on a 100,000-line C file: the function finder, the check before saving and the
+// comment scanner.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "language/c_functions.h"
+#include "language/language_list.h"
 #include "language/source_check.h"
 
 namespace {
@@ -48,6 +50,16 @@ void CheckCSource(benchmark::State& state) {
   if (!message.empty()) state.SkipWithError(message.c_str());
 }
 BENCHMARK(CheckCSource)->Unit(benchmark::kMillisecond);
+
+// The colouring rescans a document's comments after an edit.
+void ScanCComments(benchmark::State& state) {
+  mirel::LanguageList languages;
+  languages.CreateBuiltinLanguages();
+  mirel::CommentSpans spans;
+  for (auto _ : state) mirel::ScanComments(*languages.FindCLanguage(), CFile(), spans);
+  state.counters["spans"] = static_cast<double>(spans.size());
+}
+BENCHMARK(ScanCComments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "language/comment_spans.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mirel {
 namespace {
@@ -9,7 +10,11 @@ namespace {
 // updated to the state at its end. Completed spans go to out; an open one sits in pending.
 class LineScanner {
  public:
-  LineScanner(const CommentRules& rules, CommentSpans& out) : rules_(rules), out_(out) {}
+  LineScanner(const CommentRules& rules, CommentSpans& out) : rules_(rules), out_(out) {
+    for (const auto& o : rules.lineOpeners) Mark(o);
+    for (const auto& pair : rules.blockPairs) Mark(pair.first);
+    for (char c : rules.stringChars) starts_[static_cast<unsigned char>(c)] = true;
+  }
 
   void Line(int line, std::string_view t, int& open, CommentSpan& pending) {
     std::size_t i = 0;
@@ -29,6 +34,8 @@ class LineScanner {
         i = end + closer.size();
         continue;
       }
+      // Most characters can start nothing.
+      while (i < t.size() && !starts_[static_cast<unsigned char>(t[i])]) ++i;
       if (i == t.size()) return;
       std::string_view rest = t.substr(i);
       if (rules_.stringChars.find(t[i]) != std::string::npos) {
@@ -55,6 +62,9 @@ class LineScanner {
   }
 
  private:
+  void Mark(const std::string& opener) {
+    if (!opener.empty()) starts_[static_cast<unsigned char>(opener[0])] = true;
+  }
   std::size_t SkipLiteral(std::string_view t, std::size_t i) const {
     char quote = t[i++];
     while (i < t.size() && t[i] != quote) i += (rules_.escape && t[i] == rules_.escape) ? 2 : 1;
@@ -63,6 +73,7 @@ class LineScanner {
 
   const CommentRules& rules_;
   CommentSpans& out_;
+  std::array<bool, 256> starts_{};
 };
 
 // Whether an old span runs on past the end of line L, and its kind.
