@@ -1,4 +1,5 @@
 #include "language/keyword_table.h"
+#include "language/preprocessor_words.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,12 @@ TEST(KeywordTable, LookupIsExactAndKeepsDuplicates) {
   t.Add("a");
   t.Add("n");  // 'a' = 97 and 'n' = 110 share bucket 6
   EXPECT_EQ(t.Bucket(KeywordBucket("a")).front(), "n");
+}
+
+TEST(PreprocessorWords, DirectivesOnly) {
+  for (const char* w : {"define", "include", "ifdef", "ifndef", "endif", "pragma", "elif"})
+    EXPECT_TRUE(IsPreprocessorDirective(w)) << w;
+  for (const char* w : {"", "Define", "defined", "includes", "end"}) EXPECT_FALSE(IsPreprocessorDirective(w)) << w;
 }
 
 }  // namespace
