@@ -55,7 +55,7 @@ BENCHMARK(CheckCSource)->Unit(benchmark::kMillisecond);
 void ScanCComments(benchmark::State& state) {
   mirel::LanguageList languages;
   languages.CreateBuiltinLanguages();
-  mirel::CommentSpans spans;
+  mirel::CommentRanges spans;
   for (auto _ : state) mirel::ScanComments(*languages.FindCLanguage(), CFile(), spans);
   state.counters["spans"] = static_cast<double>(spans.size());
 }

@@ -55,7 +55,7 @@ struct Builtin {
   const char* stringChars;
   const char* startFunction;
   const char* endFunction;
-  CommentScanner scanComments;
+  CommentScanner commentRules;
   SyntaxCheck check;
   FunctionFinder findFunctions;
 };
@@ -70,7 +70,7 @@ std::unique_ptr<LanguageRecord> MakeRecord(const Builtin& b) {
   r->stringChars = b.stringChars;
   r->startFunction = b.startFunction;
   r->endFunction = b.endFunction;
-  r->scanComments = b.scanComments;
+  r->commentRules = b.commentRules;
   r->check = b.check;
   r->changed = RescanTypedLine;
   r->findFunctions = b.findFunctions;
@@ -94,28 +94,28 @@ void LanguageList::CreateBuiltinLanguages() {
   AddCKeywords(parserKeywords_);
 
   auto c = MakeRecord({Text(kCLanguageName), kCodeC, "C;H;CPP;HPP", 1, "/*", "\"'", "", "",
-                       ScanCComments, CheckCSource, FindCFunctionsIn});
+                       CComments, CheckCSource, FindCFunctionsIn});
   c->keywords = std::make_unique<KeywordTable>();
   AddCKeywords(*c->keywords);
   AddFront(std::move(c));
 
   AddFront(MakeRecord({Text(kAssemblyName), kCodeAssembly, "ASM", 7, ";", "'",
                        "^[A-Za-z_][_A-Za-z0-9]+[ \t]+PROC[ \t]",
-                       "^[A-Za-z_][A-Za-z0-9]+[ \t]+ENDP[ \t]", ScanGenericComments, nullptr,
+                       "^[A-Za-z_][A-Za-z0-9]+[ \t]+ENDP[ \t]", GenericComments, nullptr,
                        FindFunctionsByPattern}));
 
   auto fortran = MakeRecord({Text(kFortranName), kCodeFortran, "F", 7, ";", "'", "", "",
-                             ScanFortranComments, nullptr, FindFortranUnits});
+                             FortranComments, nullptr, FindFortranUnits});
   fortran->keywords = TableOf(kFortranKeywords);
   fortran->wordChars['.'] = true;  // for ".gt.", ".ne." and ".le."
   AddFront(std::move(fortran));
 
   auto pascal = MakeRecord({"Pascal", kCodePascal, "PAS", 5, "{}(*)", "'", "", "",
-                            ScanPascalComments, nullptr, FindPascalRoutines});
+                            PascalComments, nullptr, FindPascalRoutines});
   pascal->keywords = TableOf(kPascalKeywords);
   AddFront(std::move(pascal));
 
-  auto eiffel = MakeRecord({"eiffel", kCodeEiffel, "e", 5, "-", "\"'", "", "", ScanEiffelComments,
+  auto eiffel = MakeRecord({"eiffel", kCodeEiffel, "e", 5, "-", "\"'", "", "", EiffelComments,
                             nullptr, FindNoFunctions});
   eiffel->keywords = TableOf(kEiffelKeywords);
   AddFront(std::move(eiffel));
@@ -130,7 +130,7 @@ LanguageRecord& LanguageList::AddUserLanguage(std::string_view name) {
   auto r = std::make_unique<LanguageRecord>();
   r->name = name;
   r->flags = 0;
-  r->scanComments = ScanGenericComments;
+  r->commentRules = GenericComments;
   r->changed = RescanTypedLine;
   r->findFunctions = FindFunctionsByPattern;
   r->wordChars = kIdentifierChars;

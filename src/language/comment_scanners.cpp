@@ -2,33 +2,15 @@
 
 namespace mirel {
 
-void ScanCComments(const LanguageRecord&, const LineSource& lines, CommentSpans& spans, int first,
-                   int last) {
-  static const CommentRules rules{{"//"}, {{"/*", "*/"}}, "", "\"'", '\\'};
-  RescanComments(rules, lines, spans, first, last);
-}
+CommentRules CComments(const LanguageRecord&) { return {{"//"}, {{"/*", "*/"}}, "", "\"'", '\\'}; }
 
-void ScanPascalComments(const LanguageRecord&, const LineSource& lines, CommentSpans& spans,
-                        int first, int last) {
-  static const CommentRules rules{{}, {{"{", "}"}, {"(*", "*)"}}, "", "'", 0};
-  RescanComments(rules, lines, spans, first, last);
-}
+CommentRules PascalComments(const LanguageRecord&) { return {{}, {{"{", "}"}, {"(*", "*)"}}, "", "'", 0}; }
 
-void ScanFortranComments(const LanguageRecord&, const LineSource& lines, CommentSpans& spans,
-                         int first, int last) {
-  // Fixed form: "C" or "*" in the first column makes the line a comment; "!" starts one anywhere.
-  static const CommentRules rules{{"!"}, {}, "Cc*", "'", 0};
-  RescanComments(rules, lines, spans, first, last);
-}
+CommentRules FortranComments(const LanguageRecord&) { return {{"!"}, {}, "Cc*", "'", 0}; }
 
-void ScanEiffelComments(const LanguageRecord&, const LineSource& lines, CommentSpans& spans,
-                        int first, int last) {
-  static const CommentRules rules{{"--"}, {}, "", "\"'", '%'};
-  RescanComments(rules, lines, spans, first, last);
-}
+CommentRules EiffelComments(const LanguageRecord&) { return {{"--"}, {}, "", "\"'", '%'}; }
 
-void ScanGenericComments(const LanguageRecord& language, const LineSource& lines,
-                         CommentSpans& spans, int first, int last) {
+CommentRules GenericComments(const LanguageRecord& language) {
   CommentRules rules;
   rules.stringChars = language.stringChars;
   if (!language.commentChar.empty()) {
@@ -36,10 +18,10 @@ void ScanGenericComments(const LanguageRecord& language, const LineSource& lines
     if (language.Has(kLanguageLineComment)) rules.lineOpeners.push_back(opener);
     else rules.blockPairs.emplace_back(opener, opener);
   }
-  RescanComments(rules, lines, spans, first, last);
+  return rules;
 }
 
-void RescanTypedLine(const LanguageRecord& language, const LineSource& lines, CommentSpans& spans,
+void RescanTypedLine(const LanguageRecord& language, const LineSource& lines, CommentRanges& spans,
                      int line, int, int) {
   ScanComments(language, lines, spans, line, line);
 }

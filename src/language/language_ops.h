@@ -4,20 +4,19 @@
 
 namespace mirel {
 
-// Comment scanners.
-void ScanCComments(const LanguageRecord&, const LineSource&, CommentSpans&, int first, int last);
-void ScanPascalComments(const LanguageRecord&, const LineSource&, CommentSpans&, int first, int last);
-void ScanFortranComments(const LanguageRecord&, const LineSource&, CommentSpans&, int first,
-                         int last);
-void ScanEiffelComments(const LanguageRecord&, const LineSource&, CommentSpans&, int first, int last);
+// Comment scanners: the rules of each language.
+CommentRules CComments(const LanguageRecord&);
+CommentRules PascalComments(const LanguageRecord&);
+// Fixed form: "C" or "*" in the first column makes the line a comment; "!" starts one anywhere.
+CommentRules FortranComments(const LanguageRecord&);
+CommentRules EiffelComments(const LanguageRecord&);
 // The first character of CommentChar opens a comment that runs to the end of the line (Flags
 // bit 2) or to the same character again; StringChars open and close literals.
-void ScanGenericComments(const LanguageRecord&, const LineSource&, CommentSpans&, int first,
-                         int last);
+CommentRules GenericComments(const LanguageRecord&);
 
 // The change hook of every language: the typed line's comments are read again, and the rescan
 // runs on as far as a comment opened or closed by the character reaches.
-void RescanTypedLine(const LanguageRecord&, const LineSource&, CommentSpans&, int line, int column,
+void RescanTypedLine(const LanguageRecord&, const LineSource&, CommentRanges&, int line, int column,
                      int ch);
 
 // Function finders.

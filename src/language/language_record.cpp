@@ -2,16 +2,20 @@
 
 namespace mirel {
 
-void ScanComments(const LanguageRecord& language, const LineSource& lines, CommentSpans& spans,
+CommentRules CommentRulesOf(const LanguageRecord& language) {
+  return language.commentRules ? language.commentRules(language) : CommentRules{};
+}
+
+void ScanComments(const LanguageRecord& language, const LineSource& lines, CommentRanges& spans,
                   int first, int last) {
-  if (language.scanComments) language.scanComments(language, lines, spans, first, last);
+  RescanComments(CommentRulesOf(language), lines, spans, first, last);
 }
 
 int CheckSource(const LanguageRecord& language, const SourceText& source, std::string* message) {
   return language.check ? language.check(source, message) : 1;
 }
 
-void LanguageChanged(const LanguageRecord& language, const LineSource& lines, CommentSpans& spans,
+void LanguageChanged(const LanguageRecord& language, const LineSource& lines, CommentRanges& spans,
                      int line, int column, int ch) {
   if (language.changed) language.changed(language, lines, spans, line, column, ch);
 }

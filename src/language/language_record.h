@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "language/comment_spans.h"
+#include "language/comment_ranges.h"
 #include "language/function_list.h"
 #include "language/keyword_table.h"
 #include "language/line_source.h"
@@ -32,13 +32,13 @@ constexpr int kCodePascal = 4;
 constexpr int kCodeAssembly = 5;
 constexpr int kCodeEiffel = 6;
 
-// Rebuilds the comment spans of lines first to last (first < 0: the whole text).
-using CommentScanner = void (*)(const LanguageRecord&, const LineSource&, CommentSpans&, int first,
-                                int last);
+// The comment scanner: how the language writes comments and literals, from which ScanComments
+// rebuilds the comment ranges of some lines.
+using CommentScanner = CommentRules (*)(const LanguageRecord&);
 // Checks the whole text before a save: 1 when it is correct, else 0 with the problem's message.
 using SyntaxCheck = int (*)(const SourceText&, std::string* message);
 // A character was typed at a line and column: keeps the comment spans of that line current.
-using ChangeHook = void (*)(const LanguageRecord&, const LineSource&, CommentSpans&, int line,
+using ChangeHook = void (*)(const LanguageRecord&, const LineSource&, CommentRanges&, int line,
                             int column, int ch);
 // Rebuilds the function list; the number of functions found.
 using FunctionFinder = int (*)(Host&, const LanguageRecord&, const SourceText&, FunctionList&);
@@ -49,7 +49,7 @@ struct LanguageRecord {
   std::unique_ptr<KeywordTable> keywords;  // none for a language without keywords
   std::uint16_t flags = kLanguageBuiltin;
   std::string commentChar;
-  CommentScanner scanComments = nullptr;
+  CommentScanner commentRules = nullptr;
   // Goes to the definition of the word at the caret; filled by the definitions code. A language
   // without one finds nothing.
   std::function<int(Document&)> findDefinition;
@@ -68,10 +68,12 @@ struct LanguageRecord {
 };
 
 // The operations, safe on a record that lacks them.
-void ScanComments(const LanguageRecord& language, const LineSource& lines, CommentSpans& spans,
+CommentRules CommentRulesOf(const LanguageRecord& language);
+// Rebuilds the comment ranges of lines first to last (first < 0: the whole text).
+void ScanComments(const LanguageRecord& language, const LineSource& lines, CommentRanges& spans,
                   int first = -1, int last = -1);
 int CheckSource(const LanguageRecord& language, const SourceText& source, std::string* message);
-void LanguageChanged(const LanguageRecord& language, const LineSource& lines, CommentSpans& spans,
+void LanguageChanged(const LanguageRecord& language, const LineSource& lines, CommentRanges& spans,
                      int line, int column, int ch);
 int FindFunctions(Host& host, const LanguageRecord& language, const SourceText& source,
                   FunctionList& list);

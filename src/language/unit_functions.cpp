@@ -38,10 +38,10 @@ void EndEntry(FunctionEntry& e, const LineSource& lines, int line) {
 }
 
 // The line with its comments blanked, so the word scans below see only code and literals.
-std::string CodeOf(std::string_view line, const CommentSpans& spans, std::size_t& next, int index) {
+std::string CodeOf(std::string_view line, const CommentRanges& spans, std::size_t& next, int index) {
   std::string code(line);
   while (next < spans.size() && spans[next].startLine <= index) {
-    const CommentSpan& s = spans[next];
+    const CommentRange& s = spans[next];
     std::size_t from = s.startLine == index ? static_cast<std::size_t>(s.startColumn) : 0;
     std::size_t to = s.endLine == index ? static_cast<std::size_t>(s.endColumn) : code.size();
     for (std::size_t i = from; i < to && i < code.size(); ++i) code[i] = ' ';
@@ -61,7 +61,7 @@ int FindFortranUnits(Host&, const LanguageRecord& language, const SourceText& so
                      FunctionList& list) {
   list.Clear();
   const LineSource& lines = source.lines;
-  CommentSpans comments;
+  CommentRanges comments;
   ScanComments(language, lines, comments);
   std::size_t nextComment = 0;
   bool open = false;
@@ -96,7 +96,7 @@ int FindPascalRoutines(Host&, const LanguageRecord& language, const SourceText& 
                        FunctionList& list) {
   list.Clear();
   const LineSource& lines = source.lines;
-  CommentSpans comments;
+  CommentRanges comments;
   ScanComments(language, lines, comments);
   std::size_t nextComment = 0;
   // Routines whose head was read and whose block is not closed, innermost last.

@@ -1,7 +1,7 @@
 #pragma once
-// Comment spans: where a document's comments lie, for the colouring. The scanners keep them
-// current for a range of lines, starting where a comment running into the range began and
-// going on past the range until the text after it is read as before.
+// Comment ranges: where a text's comments lie, by line number and column, for the colouring (a
+// document keeps them as spans of positions). A rescan of some lines starts where a comment
+// running into them began and goes on past them until the text after them reads as before.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@
 
 namespace mirel {
 
-struct CommentSpan {
+struct CommentRange {
   int startLine = 0;
   int startColumn = 0;
   int endLine = 0;
@@ -21,9 +21,9 @@ struct CommentSpan {
   // inside it knows what closes it.
   std::uint8_t kind = 0;
 
-  bool operator==(const CommentSpan&) const = default;
+  bool operator==(const CommentRange&) const = default;
 };
-using CommentSpans = std::vector<CommentSpan>;  // in text order, never overlapping
+using CommentRanges = std::vector<CommentRange>;  // in text order, never overlapping
 
 // How a language writes comments and strings.
 struct CommentRules {
@@ -34,8 +34,11 @@ struct CommentRules {
   char escape = 0;             // takes the next character into a literal
 };
 
-// Rebuilds the spans of lines first to last (0-based); first < 0 rescans the whole text.
-void RescanComments(const CommentRules& rules, const LineSource& lines, CommentSpans& spans,
+// Which block comment opens at the column: its pair's index + 1, or 0.
+std::uint8_t CommentKindAt(const CommentRules& rules, std::string_view line, int column);
+
+// Rebuilds the ranges of lines first to last (0-based); first < 0 rescans the whole text.
+void RescanComments(const CommentRules& rules, const LineSource& lines, CommentRanges& spans,
                     int first, int last);
 
 }  // namespace mirel

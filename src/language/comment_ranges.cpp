@@ -1,4 +1,4 @@
-#include "language/comment_spans.h"
+#include "language/comment_ranges.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@ namespace {
 // updated to the state at its end. Completed spans go to out; an open one sits in pending.
 class LineScanner {
  public:
-  LineScanner(const CommentRules& rules, CommentSpans& out) : rules_(rules), out_(out) {
+  LineScanner(const CommentRules& rules, CommentRanges& out) : rules_(rules), out_(out) {
     for (const auto& o : rules.lineOpeners) Mark(o);
     for (const auto& pair : rules.blockPairs) Mark(pair.first);
     for (char c : rules.stringChars) starts_[static_cast<unsigned char>(c)] = true;
   }
 
-  void Line(int line, std::string_view t, int& open, CommentSpan& pending) {
+  void Line(int line, std::string_view t, int& open, CommentRange& pending) {
     std::size_t i = 0;
     if (open == 0 && !t.empty() && rules_.wholeLineMarks.find(t[0]) != std::string::npos) {
       out_.push_back({line, 0, line, static_cast<int>(t.size()), 0});
@@ -72,14 +72,14 @@ class LineScanner {
   }
 
   const CommentRules& rules_;
-  CommentSpans& out_;
+  CommentRanges& out_;
   std::array<bool, 256> starts_{};
 };
 
 // Whether an old span runs on past the end of line L, and its kind.
-const CommentSpan* ContinuingPast(const CommentSpans& spans, int line) {
+const CommentRange* ContinuingPast(const CommentRanges& spans, int line) {
   auto it = std::upper_bound(spans.begin(), spans.end(), line,
-                             [](int l, const CommentSpan& s) { return l < s.startLine; });
+                             [](int l, const CommentRange& s) { return l < s.startLine; });
   if (it == spans.begin()) return nullptr;
   --it;
   return it->endLine > line ? &*it : nullptr;
@@ -87,7 +87,15 @@ const CommentSpan* ContinuingPast(const CommentSpans& spans, int line) {
 
 }  // namespace
 
-void RescanComments(const CommentRules& rules, const LineSource& lines, CommentSpans& spans,
+std::uint8_t CommentKindAt(const CommentRules& rules, std::string_view line, int column) {
+  if (column < 0 || static_cast<std::size_t>(column) > line.size()) return 0;
+  for (std::size_t k = 0; k < rules.blockPairs.size(); ++k)
+    if (line.substr(static_cast<std::size_t>(column)).starts_with(rules.blockPairs[k].first))
+      return static_cast<std::uint8_t>(k + 1);
+  return 0;
+}
+
+void RescanComments(const CommentRules& rules, const LineSource& lines, CommentRanges& spans,
                     int first, int last) {
   int count = lines.Count();
   if (first < 0) {
@@ -97,18 +105,18 @@ void RescanComments(const CommentRules& rules, const LineSource& lines, CommentS
   }
   first = std::clamp(first, 0, std::max(count - 1, 0));
   // A comment running into the range is read again from its start.
-  while (const CommentSpan* into = ContinuingPast(spans, first - 1)) first = into->startLine;
+  while (const CommentRange* into = ContinuingPast(spans, first - 1)) first = into->startLine;
 
-  CommentSpans fresh;
+  CommentRanges fresh;
   LineScanner scanner(rules, fresh);
   int open = 0;
-  CommentSpan pending;
+  CommentRange pending;
   int line = first;
-  const CommentSpan* adopted = nullptr;
+  const CommentRange* adopted = nullptr;
   for (; line < count; ++line) {
     scanner.Line(line, lines.Line(line), open, pending);
     if (line < last) continue;
-    const CommentSpan* old = ContinuingPast(spans, line);
+    const CommentRange* old = ContinuingPast(spans, line);
     if (open == 0 && !old) break;
     if (open != 0 && old && old->kind == open) {
       adopted = old;  // the comment open here ends where it ended before
@@ -128,9 +136,9 @@ void RescanComments(const CommentRules& rules, const LineSource& lines, CommentS
   }
   int stop = std::min(line, count - 1);
   auto from = std::lower_bound(spans.begin(), spans.end(), first,
-                               [](const CommentSpan& s, int l) { return s.startLine < l; });
+                               [](const CommentRange& s, int l) { return s.startLine < l; });
   auto to = std::upper_bound(from, spans.end(), stop,
-                             [](int l, const CommentSpan& s) { return l < s.startLine; });
+                             [](int l, const CommentRange& s) { return l < s.startLine; });
   if (open != 0 && !adopted) to = spans.end();
   spans.insert(spans.erase(from, to), fresh.begin(), fresh.end());
 }

@@ -1,4 +1,4 @@
-#include "language/comment_spans.h"
+#include "language/comment_ranges.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace mirel {
 namespace {
 
 // Spans as "line.column-line.column" joined by blanks (end exclusive).
-std::string Show(const CommentSpans& spans) {
+std::string Show(const CommentRanges& spans) {
   std::ostringstream out;
   for (const auto& s : spans)
     out << (out.tellp() ? " " : "") << s.startLine << "." << s.startColumn << "-" << s.endLine << "."
@@ -18,19 +18,19 @@ std::string Show(const CommentSpans& spans) {
   return out.str();
 }
 
-class CommentSpansTest : public ::testing::Test {
+class CommentRangesTest : public ::testing::Test {
  protected:
   void SetUp() override { languages.CreateBuiltinLanguages(); }
   std::string Scan(const char* language, std::string_view text) {
     TextLines lines = TextLines::FromText(text);
-    CommentSpans spans;
+    CommentRanges spans;
     ScanComments(*languages.FindLanguage(language), lines, spans);
     return Show(spans);
   }
   LanguageList languages;
 };
 
-TEST_F(CommentSpansTest, EachLanguagesRules) {
+TEST_F(CommentRangesTest, EachLanguagesRules) {
   struct Case {
     const char* language;
     const char* text;
@@ -49,12 +49,12 @@ TEST_F(CommentSpansTest, EachLanguagesRules) {
   for (const auto& c : cases) EXPECT_EQ(Scan(c.language, c.text), c.spans) << c.text;
 }
 
-TEST_F(CommentSpansTest, GenericScannerWithoutLineCommentsClosesOnTheSameCharacter) {
+TEST_F(CommentRangesTest, GenericScannerWithoutLineCommentsClosesOnTheSameCharacter) {
   LanguageRecord& mine = languages.AddUserLanguage("Mine");
   mine.commentChar = "#";
   mine.flags = kLanguageBuiltin;
   TextLines lines = TextLines::FromText("a # b\nc # d");
-  CommentSpans spans;
+  CommentRanges spans;
   ScanComments(mine, lines, spans);
   EXPECT_EQ(Show(spans), "0.2-1.3");
   mine.flags |= kLanguageLineComment;
@@ -63,7 +63,7 @@ TEST_F(CommentSpansTest, GenericScannerWithoutLineCommentsClosesOnTheSameCharact
 }
 
 // A range rescan must give what a whole rescan gives, whatever the edit did to the comments.
-TEST_F(CommentSpansTest, RangeRescanAgreesWithWholeRescan) {
+TEST_F(CommentRangesTest, RangeRescanAgreesWithWholeRescan) {
   const LanguageRecord& c = *languages.FindCLanguage();
   std::vector<std::string> text = {"int a; /* one", "two */ int b;", "int c; // x",
                                    "/* three */", "int d;", "/* four", "*/", "int e;"};
@@ -81,20 +81,20 @@ TEST_F(CommentSpansTest, RangeRescanAgreesWithWholeRescan) {
   };
   for (const auto& e : edits) {
     TextLines before(text);
-    CommentSpans spans;
+    CommentRanges spans;
     ScanComments(c, before, spans);
     std::vector<std::string> changed = text;
     changed[e.line] = e.newText;
     TextLines after(changed);
     LanguageChanged(c, after, spans, e.line, 0, ' ');
-    CommentSpans whole;
+    CommentRanges whole;
     ScanComments(c, after, whole);
     EXPECT_EQ(Show(spans), Show(whole)) << "edit of line " << e.line;
   }
 }
 
 // The same over many generated texts and edits, for C and Pascal.
-TEST_F(CommentSpansTest, RangeRescanAgreesOnGeneratedEdits) {
+TEST_F(CommentRangesTest, RangeRescanAgreesOnGeneratedEdits) {
   const char* pieces[] = {"/*", "*/", "//", "\"", "x", " ", "{", "}", "(*", "*)", "'"};
   unsigned seed = 12345;
   auto next = [&](unsigned n) {
@@ -112,14 +112,14 @@ TEST_F(CommentSpansTest, RangeRescanAgreesOnGeneratedEdits) {
       std::vector<std::string> text(1 + next(8));
       for (auto& l : text) l = line();
       TextLines before(text);
-      CommentSpans spans;
+      CommentRanges spans;
       ScanComments(language, before, spans);
       std::string old = Show(spans);
       int edited = static_cast<int>(next(static_cast<unsigned>(text.size())));
       text[edited] = line();
       TextLines after(text);
       LanguageChanged(language, after, spans, edited, 0, ' ');
-      CommentSpans whole;
+      CommentRanges whole;
       ScanComments(language, after, whole);
       ASSERT_EQ(Show(spans), Show(whole)) << name << " round " << round << " was " << old;
     }
