@@ -97,4 +97,9 @@ int SaveLanguages(SettingsStore& store, const LanguageList& languages) {
   return 1;
 }
 
+void HookLanguageSettings(SettingsHooks& hooks, LanguageList& languages) {
+  hooks.loadLanguages = [&languages](SettingsStore& store) { LoadLanguages(store, languages); };
+  hooks.saveLanguages = [&languages](SettingsStore& store) { return SaveLanguages(store, languages); };
+}
+
 }  // namespace mirel

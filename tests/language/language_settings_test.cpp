@@ -117,5 +117,24 @@ TEST_F(LanguageSettingsTest, ABuiltinNameChangesThatRecord) {
   EXPECT_TRUE(host.shown.empty());
 }
 
+TEST_F(LanguageSettingsTest, SettingsSaveAndLoadTheLanguagesThroughTheirHooks) {
+  LanguageList saved;
+  saved.CreateBuiltinLanguages();
+  saved.AddUserLanguage("Mine").extension = "MN";
+  SettingsHooks hooks;
+  HookLanguageSettings(hooks, saved);
+  ProgramLocation where{dir + "/bin/mirel", dir};
+  FileRegistry r(dir + "/registry");
+  ASSERT_EQ(SaveAllSettings(r, host, where, DefaultSettings(dir, dir), hooks), 1);
+
+  LanguageList loaded;
+  loaded.CreateBuiltinLanguages();
+  HookLanguageSettings(hooks, loaded);
+  SettingsLoad out;
+  ASSERT_EQ(LoadAllSettings(r, host, where, out, hooks), 1);
+  ASSERT_NE(loaded.LanguageForExtension("mn"), nullptr);
+  EXPECT_EQ(loaded.LanguageForExtension("mn")->name, "Mine");
+}
+
 }  // namespace
 }  // namespace mirel
