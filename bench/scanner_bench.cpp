@@ -1,11 +1,13 @@
-// The C scanner on a 100,000-line C file: the function finder, the check before saving and the
-// comment scanner.
+// The C scanner on a 100,000-line C file: the function finder, the check before saving, the
+// comment scanner and the change hook of typing.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "language/c_functions.h"
 #include "language/language_list.h"
+#include "language/language_support.h"
+#include "platform/scripted_host.h"
 #include "language/source_check.h"
 
 namespace {
@@ -60,6 +62,24 @@ void ScanCComments(benchmark::State& state) {
   state.counters["spans"] = static_cast<double>(spans.size());
 }
 BENCHMARK(ScanCComments)->Unit(benchmark::kMillisecond);
+
+// What typing costs in a document of that size: the change hook reads the typed line's comments
+// again and puts the spans back as positions.
+void TypedCharacterHook(benchmark::State& state) {
+  mirel::ScriptedHost host;
+  mirel::BlockAllocator allocator(&host);
+  mirel::LanguageList languages;
+  languages.CreateBuiltinLanguages();
+  mirel::LanguageSupport support(host, languages);
+  mirel::Document doc(allocator, "big.c");
+  for (int i = 0; i < CFile().Count(); ++i)
+    doc.Link(mirel::NewLineRecord(allocator, CFile().Line(i)), doc.Head());
+  support.ChooseLanguage(doc, "c");
+  mirel::LineRecord* line = doc.LineAt(50000);
+  for (auto _ : state) support.Changed(doc, line, 0, 'x');
+  state.counters["spans"] = static_cast<double>(doc.commentSpans.size());
+}
+BENCHMARK(TypedCharacterHook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "language/document_lines.h"
 
+#include <algorithm>
+
 namespace mirel {
 
 DocumentLines::DocumentLines(Document& doc) : head_(doc.Head()) {
@@ -9,12 +11,8 @@ DocumentLines::DocumentLines(Document& doc) : head_(doc.Head()) {
 
 int DocumentLines::IndexOf(const LineRecord* line) const {
   if (line == head_) return Count();
-  if (index_.empty()) {
-    index_.reserve(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i) index_.emplace(records_[i], static_cast<int>(i));
-  }
-  auto it = index_.find(line);
-  return it == index_.end() ? -1 : it->second;
+  auto it = std::find(records_.begin(), records_.end(), line);
+  return it == records_.end() ? -1 : static_cast<int>(it - records_.begin());
 }
 
 }  // namespace mirel

@@ -1,6 +1,5 @@
 #pragma once
 // A document's lines as the scanners read them: its line records in order, taken when made.
-#include <unordered_map>
 #include <vector>
 
 #include "editor/document.h"
@@ -16,13 +15,12 @@ class DocumentLines : public LineSource {
   std::string_view Line(int index) const override { return records_[index]->Text(); }
   LineRecord* Record(int index) const override { return records_[index]; }
   // The 0-based number of a line of the document; the ring head (the place after the last line)
-  // gives Count(); -1 for a record that is not in the document.
+  // gives Count(); -1 for a record that is not in the document. A walk: for a few look-ups.
   int IndexOf(const LineRecord* line) const;
 
  private:
   const LineRecord* head_;
   std::vector<LineRecord*> records_;
-  mutable std::unordered_map<const LineRecord*, int> index_;  // built on first use
 };
 
 }  // namespace mirel

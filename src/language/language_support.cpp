@@ -9,14 +9,33 @@
 namespace mirel {
 namespace {
 
+// Line numbers of the positions, found by walking the lines beside them (the spans stand in
+// text order); a position the walk misses is looked up on its own.
+std::vector<int> LineNumbers(const std::vector<const LineRecord*>& wanted, const DocumentLines& lines) {
+  std::vector<int> numbers(wanted.size(), -1);
+  std::size_t w = 0;
+  for (int i = 0; i < lines.Count() && w < wanted.size(); ++i)
+    while (w < wanted.size() && wanted[w] == lines.Record(i)) numbers[w++] = i;
+  for (std::size_t k = 0; k < wanted.size(); ++k)
+    if (numbers[k] < 0) numbers[k] = lines.IndexOf(wanted[k]);
+  return numbers;
+}
+
 // The document's spans by line number; spans the edits emptied or pushed out of the text, or
 // into each other, are left out.
 CommentRanges ToRanges(const std::vector<CommentSpan>& spans, const DocumentLines& lines,
                        const CommentRules& rules) {
-  CommentRanges ranges;
+  std::vector<const LineRecord*> starts, ends;
   for (const CommentSpan& s : spans) {
-    int startLine = lines.IndexOf(s.start.line);
-    int endLine = lines.IndexOf(s.end.line);
+    starts.push_back(s.start.line);
+    ends.push_back(s.end.line);
+  }
+  std::vector<int> startLines = LineNumbers(starts, lines), endLines = LineNumbers(ends, lines);
+  CommentRanges ranges;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const CommentSpan& s = spans[k];
+    int startLine = startLines[k];
+    int endLine = endLines[k];
     if (startLine < 0 || endLine < 0 || startLine >= lines.Count()) continue;
     CommentRange r{startLine, s.start.column, endLine, s.end.column, 0};
     if (endLine == lines.Count()) r = {startLine, s.start.column, endLine - 1,
@@ -76,7 +95,7 @@ void LanguageSupport::ScanCommentSpans(Document& doc, LineRecord* first, LineRec
   if (first && doc.Has(kDocCommentsValid)) {
     ranges = ToRanges(doc.commentSpans, lines, rules);
     from = lines.IndexOf(first);
-    to = last ? lines.IndexOf(last) : from;
+    to = last && last != first ? lines.IndexOf(last) : from;
     if (from < 0 || from >= lines.Count()) return;
     to = std::clamp(to, from, lines.Count() - 1);
   }
