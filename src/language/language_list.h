@@ -44,7 +44,7 @@ class LanguageList {
   KeywordTable parserKeywords_;
 };
 
-// Whether the language is the one the Part of documents marks as C (by its name).
+// Whether the language is C, by its name: documents of it are C sources.
 bool IsCLanguage(const LanguageRecord* language);
 
 }  // namespace mirel

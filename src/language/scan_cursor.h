@@ -33,7 +33,6 @@ class ScanCursor {
     std::size_t at = static_cast<std::size_t>(column_ + offset);
     return at < text_.size() ? text_[at] : '\0';
   }
-  bool LastInLine() const { return static_cast<std::size_t>(column_) + 1 == text_.size(); }
 
   void Advance(int count = 1);
   // Past the current character to the next one of `stops`, or past the end of the line.
