@@ -2,6 +2,8 @@
 // pair of rows counts the matching lines, ours searching line by line as the editor does.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -82,9 +84,19 @@ void Ours(benchmark::State& state, const char* pattern) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }
 
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Wall time, and grep's own processor time as "grep_cpu_ms": on a busy machine compare that with
+// the CPU column of our rows.
 void Grep(benchmark::State& state, const char* pattern) {
   WriteTextFile();
   std::string command = std::string("LC_ALL=C grep -E -c '") + pattern + "' " + kTextPath;
+  double cpuBefore = ChildrenCpuSeconds();
   for (auto _ : state) {
     FILE* out = popen(command.c_str(), "r");
     long count = 0;
@@ -92,6 +104,8 @@ void Grep(benchmark::State& state, const char* pattern) {
     if (out) pclose(out);
     state.counters["lines"] = static_cast<double>(count);
   }
+  state.counters["grep_cpu_ms"] =
+      (ChildrenCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Text().size()));
 }
 
