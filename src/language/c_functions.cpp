@@ -118,6 +118,8 @@ class FunctionScan {
           break;
         case '}':
           if (braces_ > 0 && --braces_ == 0) {
+            // An unclosed "(" before the block would otherwise hide every later function.
+            parens_ = 0;
             candidate_.reset();
             EndLast(c.line());
           }

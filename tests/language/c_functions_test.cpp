@@ -53,6 +53,7 @@ TEST(FindCFunctions, Table) {
       // A body still open at the end ends at the last line.
       {"int f(void) {\n  x;\n\n", "f 1 1 3"},
       {"struct s { int (*cb)(void); };\nint f(void) {}", "f 2 2 2"},
+      {"MACRO(a { }\nint f(void) {}", "f 2 2 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(Functions(c.source), c.expected) << c.source;
 }
