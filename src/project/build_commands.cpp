@@ -156,7 +156,7 @@ BuildJob CurrentBuildJob(BuildContext& c) {
     r.ErrorFile = (makeDir.empty() ? std::string(".") : makeDir) + "/" + BaseOf(r.name) + ".err";
   if (IsEiffel(r))
     return {EiffelCompilerCommandLine(r.EiffelFlags, makeDir, r.Exe, r.EiffelRootClass),
-            r.SourcesDir, r.ErrorFile};
+            r.SourcesDir, r.ErrorFile, "\nThe Eiffel compiler \"compile\" must be on PATH."};
   std::string make = r.make && !r.make->MakeName.empty() ? r.make->MakeName : "make";
   return {make, makeDir, r.ErrorFile};
 }

@@ -58,7 +58,7 @@ BuildOutcome RunBuildJob(Host& host, const BuildJob& job, const MakeRunner& runn
   if (!run.started) {
     // No diagnostics file may stay behind: it would read as a successful build.
     std::filesystem::remove(out.errorFile, ec);
-    PostError(host, FormatText(1157, job.commandLine.c_str()));
+    PostError(host, FormatText(1157, job.commandLine.c_str()) + job.notFoundHint);
     return out;
   }
   out.timeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(

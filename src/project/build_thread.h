@@ -27,6 +27,7 @@ struct BuildJob {
   std::string commandLine;  // MakeName, or "make"
   std::string makeDir;
   std::string errorFile;    // complete
+  std::string notFoundHint; // added to the message when the program cannot be started
 };
 
 struct BuildOutcome {

@@ -172,6 +172,14 @@ TEST_F(BuildCommandsTest, AnEiffelProjectAsksForItsRootClassAndRunsTheCompiler) 
                          "/demo.exe HELLO in " + src);
   EXPECT_EQ(projects->current.EiffelRootProcedure, "make");
   EXPECT_EQ(menu, "compile HELLO");
+
+  // No program "compile" to be found.
+  build->runner = [](auto&, auto&, auto&, auto&) { return MakeRun{}; };
+  host.Clear();
+  Build(*build);
+  Wait();
+  ASSERT_EQ(host.Messages().size(), 1u);
+  EXPECT_TRUE(host.Messages()[0].ends_with("'\nThe Eiffel compiler \"compile\" must be on PATH."));
 }
 
 }  // namespace
