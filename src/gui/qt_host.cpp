@@ -63,6 +63,12 @@ std::optional<std::string> QtHost::ChooseFile(const FileChoice& choice) {
   return S(name);
 }
 
+std::optional<std::string> QtHost::ChooseDirectory(std::string_view title, std::string_view) {
+  QString dir = QFileDialog::getExistingDirectory(frame_, Q(title));
+  if (dir.isEmpty()) return std::nullopt;
+  return S(dir);
+}
+
 int QtHost::RunForm(Form& form) {
   FormDialog dialog(form, frame_);
   return dialog.Run();
