@@ -19,19 +19,7 @@ bool IsNumber(std::string_view s) {
   return !s.empty() && std::ranges::all_of(s, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// "/x" or "-x" with one letter, optionally followed by digits ("/p1234").
-bool IsOptionWord(const CommandWord& w) {
-  if (w.quoted || w.text.size() < 2) return false;
-  if (w.text[0] != '/' && w.text[0] != '-') return false;
-  if (!std::isalpha(static_cast<unsigned char>(w.text[1]))) return false;
-  return w.text.size() == 2 || IsNumber(std::string_view(w.text).substr(2));
-}
-
 char OptionLetter(const CommandWord& w) { return w.text[1]; }
-
-bool IsProjectWord(const CommandWord& w) {
-  return !w.quoted && w.text.size() >= 5 && EqualNoCase(std::string_view(w.text).substr(0, 5), "/prj:");
-}
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?[") != std::string::npos; }
 
@@ -51,6 +39,13 @@ std::string Unquote(std::string s) {
 }
 
 }  // namespace
+
+bool IsOptionWord(const CommandWord& w) {
+  if (w.quoted || w.text.size() < 2) return false;
+  if (w.text[0] != '/' && w.text[0] != '-') return false;
+  if (!std::isalpha(static_cast<unsigned char>(w.text[1]))) return false;
+  return w.text.size() == 2 || IsNumber(std::string_view(w.text).substr(2));
+}
 
 std::vector<CommandWord> SplitCommandLine(std::string_view line) {
   std::vector<CommandWord> words;
@@ -106,7 +101,7 @@ StartRequest PreScanCommandLine(std::string& line, SessionFlags& flags) {
   }
   auto words = SplitCommandLine(line);
   for (size_t i = 0; i < words.size(); ++i) {
-    if (!IsOptionWord(words[i]) || IsProjectWord(words[i])) continue;
+    if (!IsOptionWord(words[i])) continue;
     switch (std::tolower(static_cast<unsigned char>(OptionLetter(words[i])))) {
       case 'd':
       case 'p':
@@ -173,7 +168,6 @@ int OpenCommandLineFiles(Host& host, std::string_view line, SessionFlags& flags,
       }
       continue;
     }
-    if (IsProjectWord(w)) continue;
     auto matches = ExpandFileArgument(w.text, before);
     if (matches.empty()) {
       ErrorBox(host, FormatText(4069, w.text.c_str()));

@@ -19,6 +19,8 @@ struct CommandWord {
 
 // Words split at blanks and tabs; a word in double quotes may hold blanks.
 std::vector<CommandWord> SplitCommandLine(std::string_view line);
+// "/x" or "-x" with one letter, optionally followed by digits ("/p1234").
+bool IsOptionWord(const CommandWord& word);
 // The arguments of main() as one line: words with blanks or tabs are put in double quotes.
 std::string JoinArguments(int argc, const char* const* argv);
 
