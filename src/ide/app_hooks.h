@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/menus.h"
+
 namespace mirel {
 
 struct AppHooks {
@@ -25,6 +27,12 @@ struct AppHooks {
   std::function<void()> endDebugSession;
   std::function<int()> moduleCount;
   std::function<void(int module)> openModule;
+  // Notifications of the debugger thread, messages 4024 to 5024.
+  std::function<void(int message, std::intptr_t param, std::intptr_t arg)> debuggerNotification;
+  // While a debug session runs the debugger greys its own menu items.
+  std::function<void(MenuBar& menu)> debuggerMenuUpdate;
+  // Messages 26024 and 26025 of the build, for the output window while make runs.
+  std::function<void(int message, std::intptr_t param, std::intptr_t arg)> buildMessage;
   // Autosave.
   std::function<void()> autosaveTick;
   std::function<void()> stopAutosave;

@@ -65,6 +65,9 @@ class Application {
   void OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool minimised);
   // Message 10524: attach the debugger to a running process.
   void OnAttachRequest(long processId);
+  // Messages 4024 to 5024 (the debugger), 26024 and 26025 (the build): false for any other.
+  // 26025 answers whether make runs.
+  bool OnPartMessage(int message, std::intptr_t param, std::intptr_t arg, std::intptr_t& result);
   // Messages 3501 to 3503 from another program.
   std::uint32_t OnChannelMessage(const ChannelRequest& request);
   // Serves the instance channel (the front end calls it when Fd() is readable).

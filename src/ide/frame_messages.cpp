@@ -49,7 +49,23 @@ void Application::OnDropFiles(const std::vector<std::string>& names) {
   for (const auto& name : names) OpenDocument(AbsolutePath(name));
 }
 
-void Application::OnMenuOpen() { UpdateMenuState(state_.menu, keys_, CurrentMenuState()); }
+void Application::OnMenuOpen() {
+  UpdateMenuState(state_.menu, keys_, CurrentMenuState(), hooks_.debuggerMenuUpdate);
+}
+
+bool Application::OnPartMessage(int message, std::intptr_t param, std::intptr_t arg, std::intptr_t& result) {
+  result = 0;
+  if (message >= 4024 && message <= 5024) {
+    if (hooks_.debuggerNotification) hooks_.debuggerNotification(message, param, arg);
+    return true;
+  }
+  if (message == 26024 || message == 26025) {
+    if (state_.flags.makeRunning && hooks_.buildMessage) hooks_.buildMessage(message, param, arg);
+    if (message == 26025) result = state_.flags.makeRunning;
+    return true;
+  }
+  return false;
+}
 
 void Application::OnMenuSelect(CommandId id) {
   auto utility = [this](CommandId uid) -> std::optional<UtilityCommandLine> {

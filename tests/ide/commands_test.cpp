@@ -223,5 +223,23 @@ TEST_F(Commands, FrameMessagesForFocusClipboardDropAndMenuCharacters) {
   EXPECT_EQ(quits, 0);
 }
 
+TEST_F(Commands, DebuggerAndBuildMessagesGoToTheirParts) {
+  std::vector<int> debugger, build;
+  hooks.debuggerNotification = [&](int m, std::intptr_t, std::intptr_t) { debugger.push_back(m); };
+  hooks.buildMessage = [&](int m, std::intptr_t, std::intptr_t) { build.push_back(m); };
+  Application& app = Start("");
+  std::intptr_t result = -1;
+  EXPECT_TRUE(app.OnPartMessage(4024, 0, 0, result));
+  EXPECT_TRUE(app.OnPartMessage(5024, 0, 0, result));
+  EXPECT_FALSE(app.OnPartMessage(5025, 0, 0, result));
+  EXPECT_TRUE(app.OnPartMessage(26025, 0, 0, result));
+  EXPECT_EQ(result, 0);
+  app.State().flags.makeRunning = true;
+  EXPECT_TRUE(app.OnPartMessage(26025, 0, 0, result));
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(debugger, (std::vector<int>{4024, 5024}));
+  EXPECT_EQ(build, (std::vector<int>{26025}));
+}
+
 }  // namespace
 }  // namespace mirel::ide_test
