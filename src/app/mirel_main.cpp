@@ -1,12 +1,37 @@
-// The IDE's entry. Until the window front end lands, this opens the named files and reports them.
-#include <iostream>
+// The IDE's entry: the Qt frame over the core.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 
-#include "platform/paths.h"
+#include "gui/main_frame.h"
+#include "gui/output_window.h"
+#include "gui/qt_host.h"
+
+namespace {
+
+// Without a display Qt aborts deep inside; say what to do instead.
+bool HasDisplay() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string name = mirel::AbsolutePath(argv[i]);
-    std::cout << name << (mirel::FileExists(name) ? "" : " (new file)") << "\n";
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "mirel: no display. Run it under a display server, e.g. `xvfb-run -a ./mirel`,\n"
+                 "or set QT_QPA_PLATFORM=offscreen for scripts.\n");
+    return 1;
   }
-  return 0;
+  QApplication app(argc, argv);
+  mirel::QtHost host;
+  mirel::MainFrame frame;
+  host.SetFrame(&frame);
+  host.SetOutput(frame.Output());
+  frame.show();
+  return app.exec();
 }

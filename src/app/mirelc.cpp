@@ -38,6 +38,15 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"hexdump", "hexdump FILE [--rep=NAME] [--decimal] [--offset=N] [--rows=N]\n"
+                "                          rows as the binary editor shows them",
+     HexdumpCommand},
+    {"struct", "struct FILE.str [NAME]  the structures of a description file, or one of them",
+     StructCommand},
+    {"registry", "registry dump [KEY]     the settings store as indented keys and \"name = value\"\n"
+                 "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
+                 "  registry load           loads the settings as the IDE does; names the compiler root",
+     RegistryCommand},
 };
 
 int Usage(std::ostream& out) {

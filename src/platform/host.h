@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/form.h"
+
 namespace mirel {
 
 enum class BoxIcon { None, Information, Error, Warning, Question };
@@ -33,6 +35,18 @@ class Host {
   virtual std::optional<std::string> AskText(std::string_view title, std::string_view prompt,
                                              std::string_view initial) = 0;
   virtual std::optional<std::string> ChooseFile(const FileChoice& choice) = 0;
+  // Shows a form modally; the result is the id of the button that closed it, 0 when the form
+  // was closed without one.
+  virtual int RunForm(Form& form) {
+    (void)form;
+    return 0;
+  }
+  // A directory chosen by the user; nothing when cancelled. Hosts without a directory chooser
+  // ask for the path as text.
+  virtual std::optional<std::string> ChooseDirectory(std::string_view title,
+                                                     std::string_view prompt) {
+    return AskText(title, prompt, "");
+  }
 
   virtual void SetStatus(std::string_view text) = 0;
   virtual void Beep() = 0;

@@ -31,6 +31,18 @@ std::optional<std::string> ScriptedHost::ChooseFile(const FileChoice& choice) {
   return f;
 }
 
+int ScriptedHost::RunForm(Form& form) {
+  shown.push_back({Shown::FormShown, form.title, {}});
+  while (!forms.empty()) {
+    auto script = std::move(forms.front());
+    forms.pop_front();
+    int button = script(form);
+    if (button == 0) return 0;
+    if (form.Press(button)) return button;
+  }
+  return 0;
+}
+
 void ScriptedHost::SetStatus(std::string_view text) {
   status = text;
   shown.push_back({Shown::Status, {}, std::string(text)});

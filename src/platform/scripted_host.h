@@ -9,7 +9,7 @@
 namespace mirel {
 
 struct Shown {
-  enum Kind { Box, Question, TextPrompt, FilePrompt, Status, Beep } kind;
+  enum Kind { Box, Question, TextPrompt, FilePrompt, FormShown, Status, Beep } kind;
   std::string title;
   std::string text;
   BoxIcon icon = BoxIcon::None;
@@ -21,6 +21,9 @@ class ScriptedHost : public Host {
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> texts;
   std::deque<std::optional<std::string>> files;
+  // Each form shown takes the next script: it fills the form and names the button to press.
+  // A press the form's handler refuses takes the script after it. No script cancels the form.
+  std::deque<std::function<int(Form&)>> forms;
 
   std::vector<Shown> shown;
   std::string status;
@@ -35,6 +38,7 @@ class ScriptedHost : public Host {
   std::optional<std::string> AskText(std::string_view title, std::string_view prompt,
                                      std::string_view initial) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
+  int RunForm(Form& form) override;
   void SetStatus(std::string_view text) override;
   void Beep() override;
   void SetWaitCursor(bool on) override { waitCursor = on; }

@@ -1,0 +1,40 @@
+#include "gui/binary_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "gui_test_app.h"
+#include "platform/scripted_host.h"
+
+namespace mirel {
+namespace {
+
+TEST(BinaryWindow, OpensAGigabyteFileAtOnceAndScrolls) {
+  TestApp();
+  auto name = (std::filesystem::temp_directory_path() / "mirel-big.bin").string();
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << "HEAD";
+  }
+  std::filesystem::resize_file(name, 1ull << 30);  // sparse: nothing is read until shown
+  ScriptedHost host;
+  BinaryWindow window(host);
+  window.resize(600, 300);
+  window.show();
+  ASSERT_TRUE(window.Open(name));
+  ASSERT_FALSE(window.RowTexts().isEmpty());
+  EXPECT_TRUE(window.RowTexts()[0].startsWith("      0  48 45 41 44 00"));
+  EXPECT_EQ(host.status, "Size 1073741824, Position: [0] [0x0]  ( 0.00%)");
+  QTest::keyClick(&window, Qt::Key_End);
+  EXPECT_EQ(window.View().Offset(), (1ull << 30) - 1);
+  QTest::keyClick(&window, Qt::Key_Home);
+  QTest::keyClick(&window, Qt::Key_PageDown);
+  EXPECT_EQ(window.View().Offset(), 16u * window.View().RowsPerPage());
+  std::filesystem::remove(name);
+}
+
+}  // namespace
+}  // namespace mirel

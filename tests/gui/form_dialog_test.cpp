@@ -1,0 +1,48 @@
+#include "gui/form_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "gui_test_app.h"
+
+namespace mirel {
+namespace {
+
+TEST(FormDialog, HandlersDecideAndValuesFlowBothWays) {
+  TestApp();
+  Form f;
+  f.title = "Go to line";
+  f.Add({.id = 10, .kind = FormControl::Label, .text = "Line"});
+  f.Add({.id = 11, .kind = FormControl::Edit, .value = "1"});
+  f.Add({.id = 12, .kind = FormControl::List, .items = {"a", "b"}, .selected = 0});
+  f.Add({.id = kIdOk, .kind = FormControl::Button, .text = "OK"});
+  int changes = 0;
+  f.onChange = [&](Form& form, int id) {
+    if (id == 12) form.Find(11)->value = form.Find(12)->items[form.Find(12)->selected];
+    ++changes;
+  };
+  f.onButton = [](Form& form, int) { return form.Value(11) == "b"; };
+  FormDialog dialog(f, nullptr);
+  auto* edit = static_cast<QLineEdit*>(dialog.Widget(11));
+  auto* list = static_cast<QListWidget*>(dialog.Widget(12));
+  auto* ok = static_cast<QPushButton*>(dialog.Widget(kIdOk));
+  EXPECT_EQ(edit->text(), "1");
+  QTimer::singleShot(0, [&] {
+    ok->click();  // refused: "1" is not "b"
+    EXPECT_TRUE(dialog.isVisible());
+    list->setCurrentRow(1);  // the handler puts "b" in the field
+    EXPECT_EQ(edit->text(), "b");
+    ok->click();
+  });
+  EXPECT_EQ(dialog.Run(), kIdOk);
+  EXPECT_EQ(f.Value(11), "b");
+  EXPECT_GE(changes, 1);
+}
+
+}  // namespace
+}  // namespace mirel
