@@ -2,10 +2,29 @@
 #include <algorithm>
 
 #include "ide/application.h"
+#include "platform/form.h"
 #include "platform/paths.h"
 #include "shell/messages.h"
 
 namespace mirel {
+
+namespace {
+
+constexpr int kModifiedList = 10, kSaveAll = 3, kForget = 4;
+
+Form ModifiedFilesForm(const std::vector<std::string>& names) {
+  Form form;
+  form.title = "Modified files";
+  FormControl list{.id = kModifiedList, .kind = FormControl::List};
+  list.items = names;
+  form.Add(list);
+  form.Add({.id = kIdCancel, .kind = FormControl::Button, .text = "&Cancel"});
+  form.Add({.id = kSaveAll, .kind = FormControl::Button, .text = "&Save all"});
+  form.Add({.id = kForget, .kind = FormControl::Button, .text = "&Forget"});
+  return form;
+}
+
+}  // namespace
 
 bool Application::MayClose() {
   if (state_.flags.debuggingActive) {
@@ -26,8 +45,8 @@ bool Application::MayClose() {
   if (modified.empty()) return true;
   std::vector<std::string> names;
   for (DocumentId doc : modified) names.push_back(ToLower(documents_.Name(doc)));
-  enum { kCancel, kSaveAll, kForget };
-  switch (host_.ChooseButton("Modified files", "", names, {"&Cancel", "&Save all", "&Forget"})) {
+  Form form = ModifiedFilesForm(names);
+  switch (host_.RunForm(form)) {
     case kSaveAll:
       for (DocumentId doc : modified)
         if (!documents_.Save(doc)) return false;

@@ -63,21 +63,6 @@ class Host {
   virtual void StartTimer(int id, int ms, std::function<void()> tick) = 0;
   virtual void StopTimer(int id) = 0;
 
-  // A list of items under a text, with a row of buttons; the index of the button pressed.
-  // Without a form of its own a host asks Yes (the second button), No (the third) or Cancel (the
-  // first): the shape of the choices the core offers this way.
-  virtual int ChooseButton(std::string_view title, std::string_view text,
-                           const std::vector<std::string>& items,
-                           const std::vector<std::string>& buttons) {
-    std::string all(text);
-    for (const auto& item : items) all += "\n" + item;
-    switch (Ask(title, all, buttons.size() > 2)) {
-      case Answer::Yes: return buttons.size() > 1 ? 1 : 0;
-      case Answer::No: return buttons.size() > 2 ? 2 : 0;
-      case Answer::Cancel: return 0;
-    }
-    return 0;
-  }
   // The help viewer: a manual page file, or the help index when page is empty.
   virtual void ShowHelp(std::string_view page) { (void)page; }
   // Tells the help viewer to close at exit.

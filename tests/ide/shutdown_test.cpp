@@ -6,18 +6,21 @@ namespace mirel::ide_test {
 namespace {
 
 struct Shutdown : AppFixture {
-  // A host that presses the given button of the "Modified files" form.
-  struct FormHost : HelpHost {
-    int button = 0;
-    std::vector<std::string> listed;
-    int ChooseButton(std::string_view title, std::string_view, const std::vector<std::string>& items,
-                     const std::vector<std::string>& buttons) override {
-      EXPECT_EQ(title, "Modified files");
+  // Presses a button of the "Modified files" form: 2 "&Cancel", 3 "&Save all", 4 "&Forget".
+  HelpHost& form = host;
+  std::vector<std::string> listed;
+  void Press(int button) {
+    form.forms.push_back([this, button](Form& f) {
+      EXPECT_EQ(f.title, "Modified files");
+      std::vector<std::string> buttons;
+      for (const auto& c : f.controls) {
+        if (c.kind == FormControl::Button) buttons.push_back(c.text);
+        if (c.kind == FormControl::List) listed = c.items;
+      }
       EXPECT_EQ(buttons, (std::vector<std::string>{"&Cancel", "&Save all", "&Forget"}));
-      listed = items;
       return button;
-    }
-  } form;
+    });
+  }
 
   std::string a, b;
   void Open() {
@@ -34,9 +37,9 @@ struct Shutdown : AppFixture {
 
 TEST_F(Shutdown, CancelKeepsEverythingOpen) {
   Open();
-  form.button = 0;
+  Press(kIdCancel);
   EXPECT_FALSE(app->OnClose());
-  EXPECT_EQ(form.listed, (std::vector<std::string>{ToLower(a)}));
+  EXPECT_EQ(listed, (std::vector<std::string>{ToLower(a)}));
   EXPECT_EQ(app->State().phase, StartPhase::Running);
   EXPECT_EQ(settings.saves, 0);
   EXPECT_TRUE(FileExists((dir / "tmp.1").string()));
@@ -44,10 +47,11 @@ TEST_F(Shutdown, CancelKeepsEverythingOpen) {
 
 TEST_F(Shutdown, SaveAllSavesAndAFailedSaveKeepsTheFrame) {
   Open();
-  form.button = 1;
+  Press(3);
   docs.Doc(docs.Find(a)).saveFails = true;
   EXPECT_FALSE(app->OnClose());
   docs.Doc(docs.Find(a)).saveFails = false;
+  Press(3);
   EXPECT_TRUE(app->OnClose());
   EXPECT_EQ(docs.Doc(docs.Find(a)).saves, 1);
   EXPECT_TRUE(app->State().frame.ended);
@@ -57,7 +61,7 @@ TEST_F(Shutdown, SaveAllSavesAndAFailedSaveKeepsTheFrame) {
 
 TEST_F(Shutdown, ForgetClosesWithoutSavingAndKeepsTheFrameRectangle) {
   Open();
-  form.button = 2;
+  Press(4);
   app->OnFrameMoved(11, 22, 700, 500, false, false);
   app->OnFrameMoved(0, 0, 1920, 1080, true, false);  // maximised: the restored rectangle stays
   ++app->State().flags.helpUsed;
@@ -80,7 +84,7 @@ TEST_F(Shutdown, DebugSessionIsAskedAboutFirst) {
   EXPECT_EQ(form.Messages(), (std::vector<std::string>{"This will close the debugging session"}));
   EXPECT_FALSE(ended);
   form.answers.push_back(Answer::Yes);
-  form.button = 2;
+  Press(4);
   EXPECT_TRUE(app->OnClose());
   EXPECT_TRUE(ended);
   EXPECT_FALSE(HasDebugMenu(app->State().menu));
@@ -91,12 +95,12 @@ TEST_F(Shutdown, ResourceToolMayRefuse) {
   hooks.toolMayClose = [] { return false; };
   Open();
   EXPECT_FALSE(app->OnClose());
-  EXPECT_TRUE(form.listed.empty());
+  EXPECT_TRUE(listed.empty());
 }
 
 TEST_F(Shutdown, CloseAllCommandSettlesDocumentsThenGoesOn) {
   Open();
-  form.button = 2;
+  Press(4);
   int dispatched = 0;
   app->Dispatcher().Parts().Register(1128, [&](CommandId, std::intptr_t) { ++dispatched; });
   app->OnCommand(1128, 0);
