@@ -37,7 +37,7 @@ struct AppState {
   FrameState frame;
   MenuBar menu = EditMenu();
   SessionFlags flags;
-  SessionSettings settings;
+  Settings settings;
   std::string commandLine;
   StartRequest request;               // project, process id and event from the command line
   std::vector<DocumentWindow> windows;  // in opening order

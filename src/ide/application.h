@@ -103,8 +103,8 @@ class Application {
   void PrefixPath();
   // Shutdown steps 1 and 2: the debug session and the modified documents; false to stay open.
   bool MayClose();
-  void SaveSessionSettings();
-  std::vector<SavedWindow> OpenWindowList() const;
+  void SaveSettings();
+  std::vector<OpenFileEntry> OpenWindowList() const;
   void InsertFunctionDeclaration(const std::string& declaration);
   DispatchState CurrentDispatchState() const;
   MenuStateInput CurrentMenuState() const;

@@ -9,7 +9,7 @@
 namespace mirel {
 namespace {
 
-const SavedUtility* FindUtility(Application& app, CommandId id) {
+const Utility* FindUtility(Application& app, CommandId id) {
   for (const auto& u : app.State().settings.utilities)
     if (u.id == id) return &u;
   return nullptr;
@@ -38,7 +38,7 @@ void Execute(Application& app) {
   RunProgram(app, *program, *arguments, *dir);
 }
 
-void RunUtility(Application& app, const SavedUtility& u) {
+void RunUtility(Application& app, const Utility& u) {
   auto expand = [&](const std::string& s) {
     return app.Hooks().expandMacros ? app.Hooks().expandMacros(s) : s;
   };
@@ -51,7 +51,7 @@ void RegisterProgramCommands(Application& app) {
   app.Dispatcher().Own().Register(1124, [&app](CommandId, std::intptr_t) { Execute(app); });
   for (CommandId id = 1300; id <= 1312; ++id) {
     app.Dispatcher().Own().Register(id, [&app](CommandId got, std::intptr_t) {
-      if (const SavedUtility* u = FindUtility(app, got))
+      if (const Utility* u = FindUtility(app, got))
         RunUtility(app, *u);
       else
         ReportNotAvailable(app.GetHost(), *app.Dispatcher().Own().Find(got));
@@ -61,7 +61,7 @@ void RegisterProgramCommands(Application& app) {
   // first: a utility given one of these ids still runs.
   for (CommandId id = 1301; id <= 1304; ++id) {
     app.Dispatcher().Parts().Register(id, [&app](CommandId got, std::intptr_t) {
-      if (const SavedUtility* u = FindUtility(app, got))
+      if (const Utility* u = FindUtility(app, got))
         RunUtility(app, *u);
       else
         ReportNotAvailable(app.GetHost(), *app.Dispatcher().Parts().Find(got));

@@ -21,7 +21,7 @@ void Application::ReopenPreviousDocuments() {
   ChildId maximise = 0, activate = 0;
   bool arrange = false;
   state_.missingFiles.clear();
-  for (const SavedWindow& entry : state_.settings.openFiles) {
+  for (const OpenFileEntry& entry : state_.settings.openFiles) {
     std::string name = AbsolutePath(entry.name);
     bool isCurrent = !currentFile.empty() && EqualNoCase(name, AbsolutePath(currentFile));
     DocumentId doc = (FileExists(name) || IsUntitled(name)) ? OpenDocument(name) : 0;
@@ -53,12 +53,12 @@ void Application::ShowMissingFiles() {
   host_.ShowBox("File(s) not found", text, BoxIcon::Warning);
 }
 
-std::vector<SavedWindow> Application::OpenWindowList() const {
-  std::vector<SavedWindow> list;
+std::vector<OpenFileEntry> Application::OpenWindowList() const {
+  std::vector<OpenFileEntry> list;
   for (const auto& w : state_.windows) {
     if (documents_.Internal(w.document)) continue;
     Rect r = mdi_.ChildRect(w.window);
-    SavedWindow saved{documents_.Name(w.document), documents_.TopLine(w.document),
+    OpenFileEntry saved{documents_.Name(w.document), documents_.TopLine(w.document),
                       r.left, r.top, r.right, r.bottom};
     if (mdi_.State(w.window) == ChildState::Minimised) saved.left = Mark(r.left);
     if (mdi_.State(w.window) == ChildState::Maximised) saved.right = Mark(r.right);

@@ -1,43 +1,34 @@
 #pragma once
-// The part of the settings that start-up and shutdown use, behind the smallest seam: the settings
-// store fills it at start-up and writes it at exit.
-#include <cstdint>
+// Where start-up reads the settings and shutdown writes them: the registry in the program, a
+// plain record in tests.
 #include <string>
-#include <vector>
+
+#include "shell/settings.h"
 
 namespace mirel {
-
-// A document window open at exit: a negative left edge marks a minimised window, a negative
-// right edge the maximised one.
-struct SavedWindow {
-  std::string name;
-  int firstLine = 0, left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const SavedWindow&) const = default;
-};
-
-struct SavedUtility {
-  std::uint16_t id = 0;
-  std::string nickname, program, arguments, startDir;
-};
-
-struct SessionSettings {
-  int editorFlags = 47;
-  int frameZoomed = 0;
-  int frameX = 0, frameY = 0, frameCX = 0, frameCY = 0;
-  std::string currentDir;        // "" = the start directory
-  std::string currentFile;       // the active document at exit
-  std::string winHelpDataBase;
-  std::vector<SavedUtility> utilities;
-  std::vector<SavedWindow> openFiles;  // the project's list when a project is open
-};
 
 class SettingsPort {
  public:
   virtual ~SettingsPort() = default;
-  // False when the store cannot be opened (defaults stay). The compiler root comes with it.
-  virtual bool Load(SessionSettings& settings, std::string& compilerRoot) = 0;
+  // False when the store cannot be opened (the defaults stay). The compiler root comes with it.
+  virtual bool Load(Settings& settings, std::string& compilerRoot) = 0;
   // Writes everything, the list of open documents included; false when a write failed.
-  virtual bool Save(const SessionSettings& settings) = 0;
+  virtual bool Save(const Settings& settings) = 0;
+};
+
+// The settings store on the registry.
+class RegistrySettings : public SettingsPort {
+ public:
+  RegistrySettings(Registry& registry, Host& host, ProgramLocation where, SettingsHooks hooks = {})
+      : registry_(registry), host_(host), where_(std::move(where)), hooks_(std::move(hooks)) {}
+  bool Load(Settings& settings, std::string& compilerRoot) override;
+  bool Save(const Settings& settings) override;
+
+ private:
+  Registry& registry_;
+  Host& host_;
+  ProgramLocation where_;
+  SettingsHooks hooks_;
 };
 
 }  // namespace mirel

@@ -69,7 +69,7 @@ bool Application::OnClose() {
   state_.settings.frameCX = state_.frame.cx;
   state_.settings.frameCY = state_.frame.cy;
   state_.settings.frameZoomed = state_.frame.zoomed ? 1 : 0;
-  if (state_.flags.saveSettingsOnExit) SaveSessionSettings();
+  if (state_.flags.saveSettingsOnExit) SaveSettings();
   if (state_.flags.helpUsed) host_.QuitHelp();
   temps_.DeleteAll();
   state_.frame.ended = true;
@@ -77,8 +77,8 @@ bool Application::OnClose() {
   return true;
 }
 
-void Application::SaveSessionSettings() {
-  SessionSettings& s = state_.settings;
+void Application::SaveSettings() {
+  Settings& s = state_.settings;
   s.openFiles = OpenWindowList();
   DocumentId active = ActiveDocument();
   s.currentFile = active && !documents_.Internal(active) ? documents_.Name(active) : std::string();

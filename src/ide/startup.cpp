@@ -132,7 +132,7 @@ void Application::End() {
 }
 
 void Application::ChooseFramePosition() {
-  const SessionSettings& s = state_.settings;
+  const Settings& s = state_.settings;
   FrameState& frame = state_.frame;
   frame.useDefaultPosition = state_.flags.secondaryInstance || s.frameCX <= 0 || s.frameCY == 0;
   if (!frame.useDefaultPosition) {

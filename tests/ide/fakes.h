@@ -91,18 +91,18 @@ class FakeDocuments : public DocumentPort {
 
 class FakeSettings : public SettingsPort {
  public:
-  SessionSettings stored;
+  Settings stored;
   std::string root = "/opt/vot";
   bool loadFails = false;
   int saves = 0;
 
-  bool Load(SessionSettings& s, std::string& compilerRoot) override {
+  bool Load(Settings& s, std::string& compilerRoot) override {
     if (loadFails) return false;
     s = stored;
     compilerRoot = root;
     return true;
   }
-  bool Save(const SessionSettings& s) override {
+  bool Save(const Settings& s) override {
     stored = s;
     ++saves;
     return true;

@@ -93,9 +93,9 @@ TEST_F(Startup, ReopensPreviousDocumentsWithTheirWindowStates) {
   // The same marks come back at exit.
   ASSERT_TRUE(app.OnClose());
   EXPECT_EQ(settings.saves, 1);
-  std::vector<SavedWindow> expected = {settings.stored.openFiles[0]};
-  EXPECT_EQ(settings.stored.openFiles[0], (SavedWindow{a, 5, -1 - 10, 20, 300, 200}));
-  EXPECT_EQ(settings.stored.openFiles[1], (SavedWindow{b, 7, 30, 40, -1 - 330, 240}));
+  std::vector<OpenFileEntry> expected = {settings.stored.openFiles[0]};
+  EXPECT_EQ(settings.stored.openFiles[0], (OpenFileEntry{a, 5, -1 - 10, 20, 300, 200}));
+  EXPECT_EQ(settings.stored.openFiles[1], (OpenFileEntry{b, 7, 30, 40, -1 - 330, 240}));
   EXPECT_EQ(settings.stored.openFiles.size(), 3u);
   EXPECT_EQ(settings.stored.currentFile, b);
 }
