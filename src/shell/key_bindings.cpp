@@ -87,6 +87,19 @@ const KeyBinding kDebugRows[] = {
     {vk::F(8), 350, 0, 1}, {vk::F(4), 360, 0, 1}, {vk::F(9), 670, 0, 1},
 };
 
+constexpr KeyBinding Utility(int n) {
+  return {vk::F(n), static_cast<std::uint16_t>(1299 + n), Shift, 1};
+}
+const KeyBinding kAccelerators[] = {
+    {vk::Back, 1110, Alt, 0}, Utility(1), Utility(2), Utility(3), Utility(4), Utility(5),
+    Utility(6), Utility(7), Utility(8), Utility(9), Utility(10), Utility(11),
+};
+
+bool SameKey(const KeyBinding& row, std::uint8_t key, std::uint8_t modifiers) {
+  const std::uint8_t mask = Ctrl | Alt | Shift;
+  return row.key != 0 && row.key == key && (row.modifiers & mask) == (modifiers & mask);
+}
+
 const std::uint16_t kToolForward[] = {1103, 1104, 1151, 1110, 1111, 1112, 1113, 1109, 1459,
                                       1453, 1141, 1134, 1454, 1450, 1253, 1259, 1260, 1263,
                                       1261, 7053, 7066, 7040, 7041, 7042, 7043, 7045, 7060};
@@ -102,9 +115,8 @@ const KeyBinding* KeyBindingTable::FindCommand(std::uint16_t command) const {
 }
 
 const KeyBinding* KeyBindingTable::FindKey(std::uint8_t key, std::uint8_t modifiers) const {
-  const std::uint8_t mask = Ctrl | Alt | Shift;
   for (const auto& row : rows_)
-    if (row.key != 0 && row.key == key && (row.modifiers & mask) == (modifiers & mask)) return &row;
+    if (SameKey(row, key, modifiers)) return &row;
   return nullptr;
 }
 
@@ -115,6 +127,19 @@ const KeyBinding* KeyBindingTable::FindAltKey(std::uint8_t key) const {
 }
 
 std::span<const KeyBinding> DebugKeyTable() { return kDebugRows; }
+
+std::span<const KeyBinding> EditFileAccelerators() { return kAccelerators; }
+
+std::uint16_t CommandForKey(const KeyBindingTable& keys, std::uint8_t key, std::uint8_t modifiers,
+                            bool debugging) {
+  for (const auto& row : kAccelerators)
+    if (SameKey(row, key, modifiers)) return row.command;
+  if (debugging)
+    for (const auto& row : kDebugRows)
+      if (SameKey(row, key, modifiers)) return row.command;
+  const KeyBinding* row = keys.FindKey(key, modifiers);
+  return row ? row->command : 0;
+}
 
 std::span<const std::uint16_t> ToolForwardList() { return kToolForward; }
 

@@ -51,6 +51,15 @@ class KeyBindingTable {
 // Consulted before KeyBindingTable while a debug session runs.
 std::span<const KeyBinding> DebugKeyTable();
 
+// The program's accelerator table "EDITFILEACC": Alt+Backspace undoes, Shift+F1 to Shift+F11 run
+// the utilities 1300 to 1310. Translated before a key reaches a view.
+std::span<const KeyBinding> EditFileAccelerators();
+
+// The command of a key: the accelerators first, then (while debugging) DebugKeyTable, then the
+// key map. 0 when the key has none.
+std::uint16_t CommandForKey(const KeyBindingTable& keys, std::uint8_t key, std::uint8_t modifiers,
+                            bool debugging);
+
 // Commands that go to the resource tool window when it is the active one.
 std::span<const std::uint16_t> ToolForwardList();
 bool IsToolForwarded(std::uint16_t command);

@@ -132,6 +132,17 @@ TEST(KeyBindings, DefaultRowsCarryTheirBytes) {
   EXPECT_EQ(keys.FindAltKey('Q'), nullptr);
 }
 
+TEST(KeyBindings, AcceleratorsThenDebuggerThenTheKeyMap) {
+  KeyBindingTable keys;
+  EXPECT_EQ(CommandForKey(keys, vk::F(5), 0, false), 1268);
+  EXPECT_EQ(CommandForKey(keys, vk::F(5), 0, true), 340);
+  EXPECT_EQ(CommandForKey(keys, vk::F(5), keymod::Ctrl, true), 1295);
+  EXPECT_EQ(CommandForKey(keys, vk::F(3), keymod::Shift, false), 1302);
+  EXPECT_EQ(CommandForKey(keys, vk::F(11), keymod::Shift, true), 1310);
+  EXPECT_EQ(CommandForKey(keys, vk::F(12), keymod::Shift, false), 0);
+  EXPECT_EQ(CommandForKey(keys, vk::Back, keymod::Alt, false), 1110);
+}
+
 TEST(CommandTables, EveryPartCommandHasOneRow) {
   auto parts = CommandTable::Parts();
   EXPECT_EQ(parts.Rows().size(), 145u);
