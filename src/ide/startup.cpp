@@ -31,7 +31,6 @@ StartResult Application::Start(std::string commandLine) {
   server_ = InstanceServer::Listen(env_.channelPath, &channelError);
   flags.secondaryInstance = !server_ && channelError.empty();
 
-  state_.commandLine = commandLine;
   state_.settings.editorFlags = 47;
   flags.showSplash = flags.restoreOpenFiles = flags.saveSettingsOnExit = !HasQuietOption(commandLine);
   flags.showFilesBar = true;
