@@ -62,6 +62,11 @@ class Host {
   // Starts (or restarts) timer id firing every ms milliseconds on the UI thread.
   virtual void StartTimer(int id, int ms, std::function<void()> tick) = 0;
   virtual void StopTimer(int id) = 0;
+
+  // The help viewer: a manual page file, or the help index when page is empty.
+  virtual void ShowHelp(std::string_view page) { (void)page; }
+  // Tells the help viewer to close at exit.
+  virtual void QuitHelp() {}
 };
 
 }  // namespace mirel
