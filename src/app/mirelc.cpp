@@ -49,6 +49,11 @@ const McCommand kCommands[] = {
                  "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
                  "  registry load           loads the settings as the IDE does; names the compiler root",
      RegistryCommand},
+    {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
+             "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
+     DiffCommand},
+    {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
+     PatchCommand},
 };
 
 int Usage(std::ostream& out) {

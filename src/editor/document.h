@@ -25,6 +25,9 @@ constexpr std::uint16_t kDocCSource = 0x400;
 constexpr std::uint16_t kDocFunctionsValid = 0x2000;
 constexpr std::uint16_t kDocReadOnly = 0x4000;
 
+// The name of the internal buffer (flag 8), which has no file.
+constexpr const char* kInternalBufferName = "untitled";
+
 class Document {
  public:
   Document(BlockAllocator& allocator, std::string name);

@@ -15,9 +15,6 @@
 namespace mirel {
 namespace {
 
-// The name of the internal buffer, which is never compared with a file.
-constexpr const char* kInternalBufferName = "untitled";
-
 // Reads the file's lines into the ring before `before`.
 ReadOutcome ReadLines(EditorContext& ctx, Document& doc, const std::string& path,
                       LineRecord* before) {
@@ -117,6 +114,10 @@ int OpenIntoDocument(EditorContext& ctx, Document& doc, const std::string& name)
 
 Document* OpenDocument(EditorContext& ctx, DocumentList& list, const std::string& name) {
   const std::string path = AbsolutePath(name);
+  if (path.find(".EXE") != std::string::npos) {
+    if (ctx.openExecutable) ctx.openExecutable(path);
+    return nullptr;
+  }
   if (Document* open = list.Find(path, false)) return open;
   Document* doc = list.Find(path, true);
   if (!doc) {

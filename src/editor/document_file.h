@@ -23,7 +23,8 @@ ReadOutcome ReadFileIntoDocument(EditorContext& ctx, Document& doc, const std::s
 // Reads a file into the document, which takes its name, language and fresh positions. A file
 // that does not exist gives an empty document (a new file). 0 when reading failed.
 int OpenIntoDocument(EditorContext& ctx, Document& doc, const std::string& name);
-// The open document of that name, or a new one read from the file.
+// The open document of that name, or a new one read from the file. A name containing ".EXE"
+// goes to the debugger instead (null).
 Document* OpenDocument(EditorContext& ctx, DocumentList& list, const std::string& name);
 // Command 1139: the file's lines go before the caret line and become the selection.
 int InsertFile(EditorContext& ctx, Document& doc, const std::string& name);

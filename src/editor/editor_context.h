@@ -41,6 +41,8 @@ struct EditorContext {
   std::function<void(Document&)> deleteAutosaveCopy;
   // Checks a document's text before a save; the problem found, or "" when there is none.
   std::function<std::string(Document&)> checkBeforeSave;
+  // Offers to debug an executable that was asked to be opened as text.
+  std::function<void(const std::string& name)> openExecutable;
   // Brings a document's window to the front.
   std::function<void(Document&)> activateDocument;
 

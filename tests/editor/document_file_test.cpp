@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "editor/document_save.h"
 #include "editor/edit_primitives.h"
 #include "editor/normalize.h"
@@ -277,6 +279,19 @@ TEST_F(DocumentFileTest, ReadOnlyIsSwitchedAfterAQuestion) {
   EXPECT_FALSE(doc.Has(kDocReadOnly));
 }
 
+TEST_F(DocumentFileTest, OpeningFindsTheOpenDocumentAndSendsExecutablesToTheDebugger) {
+  DocumentList list(allocator);
+  Document* doc = OpenDocument(ctx, list, WriteFile("m.c", "x\n"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(OpenDocument(ctx, list, Path("M.C")), doc);
+  std::string debugged;
+  ctx.openExecutable = [&](const std::string& name) { debugged = name; };
+  EXPECT_EQ(OpenDocument(ctx, list, WriteFile("PROG.EXE", "MZ")), nullptr);
+  EXPECT_EQ(debugged, Path("PROG.EXE"));
+  EXPECT_NE(OpenDocument(ctx, list, WriteFile("prog.exe", "MZ")), nullptr);  // case counts
+  EXPECT_EQ(list.All().size(), 2u);
+}
+
 TEST_F(DocumentFileTest, NewFileAsksForAName) {
   DocumentList list(allocator);
   host.texts = {Path("fresh.c")};
@@ -299,6 +314,25 @@ TEST_F(DocumentFileTest, NormalizeWritesWhatTheEditorSaves) {
   EXPECT_EQ(ReadFile(Path("n.~c")), original);
   EXPECT_EQ(NormalizeFile(ctx, Path("missing.c")), 0);
   EXPECT_FALSE(FileExists(Path("missing.c")));
+
+  // Without a backup the new text takes the file's place through a temporary file: no other
+  // file is left, the permissions stay, a link keeps pointing at the file.
+  ctx.editorFlags = 0;
+  std::string plain = WriteFile("p.c", "x \r\n");
+  ::chmod(plain.c_str(), 0604);
+  ::symlink(plain.c_str(), Path("link.c").c_str());
+  EXPECT_EQ(NormalizeFile(ctx, Path("link.c")), 1);
+  EXPECT_EQ(ReadFile(plain), "x\r\n");
+  struct stat st {};
+  ::lstat(Path("link.c").c_str(), &st);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ::stat(plain.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+  EXPECT_FALSE(FileExists(Path("p.~c")));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+    files += entry.path().filename().string()[0] == '.' ? 100 : 1;
+  EXPECT_EQ(files, 4);  // n.c, n.~c, p.c, link.c
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "editor/document_list.h"
 #include "editor/leading_blanks.h"
+#include "editor/record_block.h"
 #include "editor_fixture.h"
 
 namespace mirel {
@@ -21,6 +22,21 @@ TEST_F(DocumentTest, CapacityIsTheLengthRoundedTo16) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(line) % alignof(LineRecord), 0u);
   FreeLineRecord(allocator, line);
   EXPECT_EQ(allocator.BytesInUse(), 0u);
+}
+
+// Records hold pointers: every block size must give 8-byte alignment, also from the size
+// classes whose blocks lie on 4-byte boundaries.
+TEST_F(DocumentTest, RecordBlocksAreAlignedForPointers) {
+  std::vector<void*> blocks;
+  for (std::size_t n = 1; n <= 1100; n += 3) {
+    void* block = AllocateRecord(allocator, n);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 8, 0u) << n;
+    blocks.push_back(block);
+  }
+  for (void* block : blocks) allocator.Release(block);
+  EXPECT_EQ(allocator.BytesInUse(), 0u);
+  EXPECT_TRUE(host.shown.empty());
 }
 
 TEST_F(DocumentTest, ListIsSortedByNameWithoutRegardToCase) {

@@ -239,6 +239,15 @@ TEST_F(EditPrimitivesTest, JoinMovesPositionsOfTheNextLine) {
   doc->Unregister(&view);
 }
 
+TEST_F(EditPrimitivesTest, JoinRefusesLinesBeyondTheLongestRecord) {
+  auto doc = MakeDoc({"a", "b"}, 0, 1);
+  doc->Splice(doc->First(), 1, 0, std::string(kMaxLineLength - 1, 'a'));
+  EXPECT_EQ(JoinLine(ctx, *doc), 0);
+  EXPECT_TRUE(host.Showed(Text(4001)));
+  EXPECT_EQ(doc->lineCount, 2);
+  EXPECT_EQ(NewLineRecord(allocator, "", kMaxLineLength + 1), nullptr);
+}
+
 TEST_F(EditPrimitivesTest, JoinAtTheLastLineRemovesOnlyAnEmptyLine) {
   auto doc = MakeDoc({"a", "b"}, 1, 1);
   EXPECT_EQ(JoinLine(ctx, *doc), 0);
