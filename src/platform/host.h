@@ -91,6 +91,10 @@ class Host {
   }
   // The window's title, written at the head of "Save to file".
   virtual std::string OutputTitle() { return "Output"; }
+  // The help viewer: a manual page file, or the help index when page is empty.
+  virtual void ShowHelp(std::string_view page) { (void)page; }
+  // Tells the help viewer to close at exit.
+  virtual void QuitHelp() {}
 };
 
 }  // namespace mirel
