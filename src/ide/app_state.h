@@ -26,6 +26,8 @@ struct FrameState {
   bool zoomed = false;
   bool visible = false;
   int clientWidth = 800, clientHeight = 600;
+  int outputHeight = 0;               // the output window's own height
+  Rect mdiArea, outputArea;           // in the frame's client area
   std::string title;
   bool ended = false;                 // destroyed; the message loop ends
 };

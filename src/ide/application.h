@@ -63,6 +63,11 @@ class Application {
   // Alt+letter with no item of that mnemonic: true when a key binding took it.
   bool OnMenuCharacter(char letter);
   void OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool minimised);
+  // Move, size and re-layout: the output window keeps its height along the bottom edge at full
+  // width, the MDI client fills the rest.
+  void OnFrameResized(int clientWidth, int clientHeight);
+  // The frame may not become smaller than 30 characters of the editor font either way.
+  static int MinimumTrackingSize(int characterWidth) { return 30 * characterWidth; }
   // Message 10524: attach the debugger to a running process.
   void OnAttachRequest(long processId);
   // Messages 4024 to 5024 (the debugger), 26024 and 26025 (the build): false for any other.

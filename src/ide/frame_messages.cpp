@@ -1,4 +1,5 @@
 // The frame's messages, as the front end reports them.
+#include <algorithm>
 #include <cctype>
 
 #include "ide/application.h"
@@ -92,6 +93,15 @@ void Application::OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool m
   state_.frame.y = y;
   state_.frame.cx = cx;
   state_.frame.cy = cy;
+}
+
+void Application::OnFrameResized(int clientWidth, int clientHeight) {
+  FrameState& f = state_.frame;
+  f.clientWidth = clientWidth;
+  f.clientHeight = clientHeight;
+  int output = std::min(f.outputHeight, clientHeight);
+  f.outputArea = {0, clientHeight - output, clientWidth, clientHeight};
+  f.mdiArea = {0, 0, clientWidth, clientHeight - output};
 }
 
 void Application::OnAttachRequest(long processId) {

@@ -223,6 +223,17 @@ TEST_F(Commands, FrameMessagesForFocusClipboardDropAndMenuCharacters) {
   EXPECT_EQ(quits, 0);
 }
 
+TEST_F(Commands, OutputWindowKeepsItsHeightAlongTheBottom) {
+  Application& app = Start("");
+  app.State().frame.outputHeight = 120;
+  app.OnFrameResized(1000, 700);
+  EXPECT_EQ(app.State().frame.outputArea, (Rect{0, 580, 1000, 700}));
+  EXPECT_EQ(app.State().frame.mdiArea, (Rect{0, 0, 1000, 580}));
+  app.OnFrameResized(300, 100);
+  EXPECT_EQ(app.State().frame.mdiArea, (Rect{0, 0, 300, 0}));
+  EXPECT_EQ(app.OnChannelMessage({kClientSizeMessage, ""}), (100u << 16 | 300u));
+}
+
 TEST_F(Commands, DebuggerAndBuildMessagesGoToTheirParts) {
   std::vector<int> debugger, build;
   hooks.debuggerNotification = [&](int m, std::intptr_t, std::intptr_t) { debugger.push_back(m); };
