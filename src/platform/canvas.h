@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/geometry.h"
+
 namespace mirel {
 
 using Colour = std::uint32_t;
@@ -12,13 +14,6 @@ constexpr Colour Rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) |
 constexpr unsigned RedOf(Colour c) { return c & 0xFF; }
 constexpr unsigned GreenOf(Colour c) { return (c >> 8) & 0xFF; }
 constexpr unsigned BlueOf(Colour c) { return (c >> 16) & 0xFF; }
-
-struct Rect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const Rect&) const = default;
-};
 
 // Metrics of the editor font as the core measures with them.
 struct FontMetrics {
