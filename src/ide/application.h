@@ -60,6 +60,12 @@ class Application {
   void OnMenuOpen();
   void OnMenuSelect(CommandId id);
   void OnMenuClose();
+  // A key of a view or the frame: the command bound to it runs; false when it has none (the view
+  // then takes it as typing).
+  bool OnKey(std::uint8_t key, std::uint8_t modifiers);
+  // The window list at the end of the Window menu: one item per child, ids from 3500, the active
+  // one checked.
+  std::vector<MenuItem> WindowListItems() const;
   // Alt+letter with no item of that mnemonic: true when a key binding took it.
   bool OnMenuCharacter(char letter);
   void OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool minimised);

@@ -4,6 +4,7 @@
 
 #include "ide/application.h"
 #include "platform/paths.h"
+#include "shell/catalogue.h"
 #include "shell/menu_hint.h"
 #include "shell/menu_state.h"
 #include "shell/messages.h"
@@ -75,6 +76,26 @@ void Application::OnMenuSelect(CommandId id) {
     return std::nullopt;
   };
   StatusText(host_, MenuHint(id, utility));
+}
+
+bool Application::OnKey(std::uint8_t key, std::uint8_t modifiers) {
+  CommandId id = CommandForKey(keys_, key, modifiers, state_.flags.debuggingActive);
+  if (!id) return false;
+  OnCommand(id, 0);
+  return true;
+}
+
+std::vector<MenuItem> Application::WindowListItems() const {
+  std::vector<MenuItem> items;
+  auto children = mdi_.Children();
+  for (size_t i = 0; i < children.size() && i < 100; ++i) {
+    MenuItem item;
+    item.text = Format("&%zu %s", i + 1, mdi_.Title(children[i]).c_str());
+    item.id = static_cast<CommandId>(3500 + i);
+    item.checked = children[i] == mdi_.Active();
+    items.push_back(std::move(item));
+  }
+  return items;
 }
 
 void Application::OnMenuClose() { StatusText(host_, ""); }

@@ -223,6 +223,29 @@ TEST_F(Commands, FrameMessagesForFocusClipboardDropAndMenuCharacters) {
   EXPECT_EQ(quits, 0);
 }
 
+TEST_F(Commands, KeysAndTheWindowList) {
+  std::string a = File("A.c"), b = File("b.c");
+  hooks.attachDebugger = [](long, std::optional<long>) { return true; };
+  Application& app = Start(a + " " + b);
+  auto items = app.WindowListItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "&1 " + ToLower(a));
+  EXPECT_EQ(items[1].id, 3501);
+  EXPECT_TRUE(items[1].checked);
+  app.OnCommand(3500, 0);
+  EXPECT_EQ(docs.Name(app.ActiveDocument()), a);
+
+  std::vector<CommandId> ran;
+  for (CommandId id : {1268, 340})
+    app.Dispatcher().Parts().Register(id, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
+  app.Dispatcher().Own().Register(1268, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
+  EXPECT_TRUE(app.OnKey(vk::F(5), 0));
+  EXPECT_FALSE(app.OnKey('Q', 0));
+  app.OnAttachRequest(5);
+  EXPECT_TRUE(app.OnKey(vk::F(5), 0));
+  EXPECT_EQ(ran, (std::vector<CommandId>{1268, 340}));
+}
+
 TEST_F(Commands, OutputWindowKeepsItsHeightAlongTheBottom) {
   Application& app = Start("");
   app.State().frame.outputHeight = 120;
