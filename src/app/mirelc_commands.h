@@ -28,5 +28,6 @@ int CatalogueCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int InstanceCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
