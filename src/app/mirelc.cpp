@@ -38,6 +38,8 @@ namespace {
 const McCommand kCommands[] = {
     {"catalogue", "catalogue [ID]          the text of one message, or every id<TAB>text",
      CatalogueCommand},
+    {"normalize", "normalize [--backup] FILE...  save as the editor saves (cut lines, CR LF)",
+     NormalizeCommand},
     {"hexdump", "hexdump FILE [--rep=NAME] [--decimal] [--offset=N] [--rows=N]\n"
                 "                          rows as the binary editor shows them",
      HexdumpCommand},

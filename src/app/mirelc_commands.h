@@ -25,6 +25,7 @@ struct McCommand {
 };
 
 int CatalogueCommand(Host& host, const McOptions& o);
+int NormalizeCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
