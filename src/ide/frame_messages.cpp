@@ -42,9 +42,9 @@ void Application::OnFocus(bool fromOtherApplication) {
 
 void Application::OnActivateApplication(bool active) {
   if (active)
-    documents_.SetClipboardText(host_.ClipboardText());
+    documents_.ImportClipboard();
   else
-    host_.SetClipboardText(documents_.ClipboardText());
+    documents_.ExportClipboard();
 }
 
 void Application::OnDropFiles(const std::vector<std::string>& names) {

@@ -66,7 +66,7 @@ StartResult Application::Start(std::string commandLine) {
   ChooseFramePosition();
   state_.splashShown = flags.showSplash;
   state_.frame.zoomed = state_.settings.frameZoomed && !flags.secondaryInstance;
-  documents_.SetClipboardText("");
+  documents_.ClearClipboard();
 
   EnterCurrentDirectory();
 

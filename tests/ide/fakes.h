@@ -31,6 +31,8 @@ class FakeDocuments : public DocumentPort {
  public:
   std::map<DocumentId, FakeDocument> docs;
   std::string clipboard;
+  std::string ownSystem;
+  std::string* system = &ownSystem;  // the host's clipboard in the fixture
   int changeChecks = 0;
   std::vector<std::string> refused;  // names whose opening fails
 
@@ -80,9 +82,18 @@ class FakeDocuments : public DocumentPort {
   void Redraw(DocumentId) override {}
   std::vector<FunctionLine> Functions(DocumentId doc) const override { return docs.at(doc).functions; }
   std::string WordAtCaret(DocumentId doc) const override { return docs.at(doc).word; }
-  void CopySelection(DocumentId doc) override { clipboard = docs.at(doc).lines.front(); }
-  std::string ClipboardText() const override { return clipboard; }
-  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void CopySelection(DocumentId doc) override {
+    clipboard = docs.at(doc).lines.front();
+    ExportClipboard();
+  }
+  void ClearClipboard() override { clipboard.clear(); }
+  bool ClipboardEmpty() const override { return clipboard.empty(); }
+  void ImportClipboard() override { clipboard = *system; }
+  void ExportClipboard() override { *system = clipboard; }
+  bool WriteClipboardToFile(const std::string& path) override {
+    std::ofstream(path) << clipboard;
+    return true;
+  }
   void CheckChangedOnDisk() override { ++changeChecks; }
 
  private:
@@ -136,6 +147,7 @@ struct AppFixture : ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     cwd = dir.string();
+    docs.system = &host.clipboard;
   }
   void TearDown() override {
     app.reset();
