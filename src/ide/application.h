@@ -40,8 +40,9 @@ inline constexpr int kAutosaveInterval = 180000;
 
 class Application {
  public:
-  Application(Host& host, MdiClient& mdi, DocumentPort& documents, SettingsPort& settings,
-              Environment environment, AppHooks hooks = {});
+  // The allocator is the one the documents use: all of a run's records come from one.
+  Application(Host& host, BlockAllocator& allocator, MdiClient& mdi, DocumentPort& documents,
+              SettingsPort& settings, Environment environment, AppHooks hooks = {});
   ~Application();
 
   // Start-up: every step up to the message loop, in order.
@@ -131,7 +132,7 @@ class Application {
   KeyBindingTable keys_;
   CommandDispatcher dispatch_;
   TempFiles temps_;
-  BlockAllocator allocator_;
+  BlockAllocator& allocator_;
   std::unique_ptr<InstanceServer> server_;
 };
 

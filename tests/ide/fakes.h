@@ -133,6 +133,7 @@ class HelpHost : public ScriptedHost {
 struct AppFixture : ::testing::Test {
   std::filesystem::path dir;
   HelpHost host;
+  BlockAllocator allocator{&host};
   MemoryMdi mdi;
   FakeDocuments docs;
   FakeSettings settings;
@@ -170,7 +171,7 @@ struct AppFixture : ::testing::Test {
     return env;
   }
   Application& Make() {
-    app = std::make_unique<Application>(host, mdi, docs, settings, Env(), hooks);
+    app = std::make_unique<Application>(host, allocator, mdi, docs, settings, Env(), hooks);
     return *app;
   }
   Application& Start(const std::string& line) {

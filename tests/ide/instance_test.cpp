@@ -16,7 +16,7 @@ TEST_F(SecondInstance, HandsItsFilesToTheFirstAndEnds) {
   MemoryMdi mdi2;
   FakeDocuments docs2;
   FakeSettings settings2;
-  Application second(host2, mdi2, docs2, settings2, Env());
+  Application second(host2, allocator, mdi2, docs2, settings2, Env());
   // The first instance answers while the second one starts.
   std::atomic<bool> done = false;
   std::thread serve([&] {
@@ -47,7 +47,7 @@ TEST_F(SecondInstance, WithoutFilesItOpensAtTheDefaultPlaceRestoresNothingAndHas
   HelpHost host2;
   MemoryMdi mdi2;
   FakeDocuments docs2;
-  Application second(host2, mdi2, docs2, settings, Env(), hooks);
+  Application second(host2, allocator, mdi2, docs2, settings, Env(), hooks);
   EXPECT_EQ(second.Start(""), StartResult::Running);
   EXPECT_TRUE(second.State().flags.secondaryInstance);
   EXPECT_TRUE(second.State().frame.useDefaultPosition);

@@ -26,7 +26,7 @@ struct Shutdown : AppFixture {
   void Open() {
     a = File("Src/A.c");
     b = File("b.c");
-    app = std::make_unique<Application>(form, mdi, docs, settings, Env(), hooks);
+    app = std::make_unique<Application>(form, allocator, mdi, docs, settings, Env(), hooks);
     app->Start("");
     app->OpenDocument(a);
     app->OpenDocument(b);
