@@ -11,7 +11,11 @@
 
 namespace mirel {
 
+struct Settings;
+
 struct AppHooks {
+  // The settings were read at start-up.
+  std::function<void(const Settings&)> settingsLoaded;
   // Projects.
   std::function<bool(const std::string& name)> openProject;
   std::function<std::string()> projectName;    // "" without a project

@@ -59,8 +59,8 @@ class DocumentPort {
   // Its lines into a file; false when that failed (the failure has been shown).
   virtual bool WriteClipboardToFile(const std::string& path) = 0;
 
-  // Asks about every open document whose file changed on disk.
-  virtual void CheckChangedOnDisk() = 0;
+  // Asks about every open document whose file changed on disk; active comes back to the front.
+  virtual void CheckChangedOnDisk(DocumentId active) = 0;
 };
 
 }  // namespace mirel

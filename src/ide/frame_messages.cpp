@@ -37,7 +37,7 @@ int Application::OnCommand(std::uint32_t command, std::intptr_t arg) {
 
 void Application::OnFocus(bool fromOtherApplication) {
   if (state_.openingFile || !fromOtherApplication) return;
-  host_.Post([this] { documents_.CheckChangedOnDisk(); });
+  host_.Post([this] { documents_.CheckChangedOnDisk(ActiveDocument()); });
 }
 
 void Application::OnActivateApplication(bool active) {

@@ -54,6 +54,7 @@ StartResult Application::Start(std::string commandLine) {
   std::string root;
   if (!settingsPort_.Load(state_.settings, root) || root.empty()) root = env_.programDir;
   state_.compilerRoot = root;
+  if (hooks_.settingsLoaded) hooks_.settingsLoaded(state_.settings);
   if (state_.request.project) {
     if (hooks_.openProject)
       hooks_.openProject(*state_.request.project);

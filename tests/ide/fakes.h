@@ -94,7 +94,7 @@ class FakeDocuments : public DocumentPort {
     std::ofstream(path) << clipboard;
     return true;
   }
-  void CheckChangedOnDisk() override { ++changeChecks; }
+  void CheckChangedOnDisk(DocumentId) override { ++changeChecks; }
 
  private:
   DocumentId next_ = 1;
