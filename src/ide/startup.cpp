@@ -8,16 +8,21 @@
 namespace mirel {
 namespace {
 
-// The files a second start names, for the first instance to open.
-std::vector<std::string> FilesToHandOver(Host& host, const std::string& line, const std::string& dir) {
+// The files a second start names, for the first instance to open, and the words that name none.
+struct HandOver {
   std::vector<std::string> files;
+  std::vector<std::string> unmatched;
+};
+
+HandOver FilesToHandOver(const std::string& line, const std::string& dir) {
+  HandOver out;
   for (const auto& word : SplitCommandLine(line)) {
     if (IsOptionWord(word)) continue;
     auto matches = ExpandFileArgument(word.text, dir);
-    if (matches.empty()) ErrorBox(host, FormatText(4069, word.text.c_str()));
-    files.insert(files.end(), matches.begin(), matches.end());
+    if (matches.empty()) out.unmatched.push_back(word.text);
+    out.files.insert(out.files.end(), matches.begin(), matches.end());
   }
-  return files;
+  return out;
 }
 
 }  // namespace
@@ -41,11 +46,14 @@ StartResult Application::Start(std::string commandLine) {
 
   // A second start with files gives them to the first instance and ends.
   if (flags.secondaryInstance && !state_.request.processId && !commandLine.empty()) {
-    auto files = FilesToHandOver(host_, commandLine, state_.startDir);
-    bool handed = !files.empty();
-    for (const auto& file : files)
+    HandOver hand = FilesToHandOver(commandLine, state_.startDir);
+    bool handed = !hand.files.empty();
+    for (const auto& file : hand.files)
       handed = handed && SendToInstance(env_.channelPath, kOpenFileMessage, file).has_value();
-    if (handed) return StartResult::HandedOver;
+    if (handed) {
+      for (const auto& word : hand.unmatched) ErrorBox(host_, FormatText(4069, word.c_str()));
+      return StartResult::HandedOver;
+    }
   }
 
   state_.menu = EditMenu();

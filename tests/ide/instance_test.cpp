@@ -22,13 +22,14 @@ TEST_F(SecondInstance, HandsItsFilesToTheFirstAndEnds) {
   std::thread serve([&] {
     while (!done) first.PollChannel(50);
   });
-  StartResult result = second.Start(a);
+  StartResult result = second.Start(a + " nothere.c");
   done = true;
   serve.join();
 
   EXPECT_EQ(result, StartResult::HandedOver);
   EXPECT_TRUE(second.State().flags.secondaryInstance);
   EXPECT_TRUE(docs2.docs.empty());
+  EXPECT_EQ(host2.Messages(), (std::vector<std::string>{"[nothere.c]: incorrect file name"}));
   EXPECT_EQ(OpenNames(), (std::vector<std::string>{a}));
   EXPECT_EQ(mdi.State(mdi.Active()), ChildState::Maximised);
 }
