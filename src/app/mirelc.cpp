@@ -53,6 +53,11 @@ const McCommand kCommands[] = {
                  "  instance declare TEXT   a function declaration for its active document (3502)\n"
                  "  instance size           the size of its frame's client area (3503)",
      InstanceCommand},
+    {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
+             "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
+     DiffCommand},
+    {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
+     PatchCommand},
 };
 
 int Usage(std::ostream& out) {

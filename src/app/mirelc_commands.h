@@ -30,5 +30,7 @@ int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
 int InstanceCommand(Host& host, const McOptions& o);
+int DiffCommand(Host& host, const McOptions& o);
+int PatchCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

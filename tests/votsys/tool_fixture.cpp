@@ -1,0 +1,46 @@
+#include "tool_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace mirel::votsys {
+
+void ToolTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  dir_ = std::filesystem::temp_directory_path() /
+         (std::string("votsys-") + info->test_suite_name() + "-" + info->name() + "-" +
+          std::to_string(::getpid()));
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+}
+
+void ToolTest::TearDown() {
+  std::error_code error;
+  std::filesystem::remove_all(dir_, error);
+}
+
+std::string ToolTest::Write(const std::string& name, const std::string& text) {
+  std::filesystem::path path = dir_ / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+std::string ToolTest::Read(const std::string& name) const {
+  std::ifstream file(dir_ / name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+RunResult ToolTest::Tool(const std::string& tool, const std::vector<std::string>& args) const {
+  std::vector<std::string> command = {Root() + "/bin/" + tool};
+  command.insert(command.end(), args.begin(), args.end());
+  RunOptions options = Capture(true, true);
+  options.cwd = dir_.string();
+  return RunProgram(command, options);
+}
+
+}  // namespace mirel::votsys
