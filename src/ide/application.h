@@ -1,6 +1,13 @@
 #pragma once
 // The one application object: start-up, the frame's messages, command dispatch and shutdown.
 // Everything reaches the person through the host and the windows through the MDI client.
+//
+// A front end: makes the allocator, the editor context, document list and EditorDocuments, the
+// settings store and its MDI client; constructs the Application, calls ConnectEditor, then
+// Start (HandedOver: exit 0). While running it forwards the frame's events to the On* calls,
+// calls PollChannel when ChannelFd is readable, mirrors State().menu, State().frame and the MDI
+// client, and destroys the frame once State().frame.ended is set (after OnClose or Quit); End
+// follows the message loop.
 #include <memory>
 #include <string>
 #include <vector>
