@@ -107,7 +107,8 @@ StartResult Application::Start(std::string commandLine) {
     mdi_.Tile();
 
   flags.saveSettingsOnExit = flags.restoreOpenFiles;
-  state_.filesBarShown = flags.showFilesBar;
+  // Without files named the bar comes back only where the last run left it (StatusBar).
+  state_.filesBarShown = flags.showFilesBar && (opened > 0 || !state_.settings.statusBar.Empty());
 
   PrefixPath();
   state_.splashShown = false;

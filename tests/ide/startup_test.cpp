@@ -37,6 +37,14 @@ TEST_F(Startup, MoreThanThreeFilesShowTheFilesBar) {
   EXPECT_TRUE(app->State().filesBarShown);
 }
 
+TEST_F(Startup, WithoutFilesTheFilesBarFollowsTheSavedRectangle) {
+  Start("");
+  EXPECT_FALSE(app->State().filesBarShown);
+  settings.stored.statusBar = {10, 10, 200, 400};
+  Start("");
+  EXPECT_TRUE(app->State().filesBarShown);
+}
+
 TEST_F(Startup, QuotedNameWithBlanksIsOneFile) {
   std::string spaced = File("my file.c");
   File("my");
