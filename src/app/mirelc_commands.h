@@ -30,6 +30,8 @@ int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
 int InstanceCommand(Host& host, const McOptions& o);
+int ProjectCommand(Host& host, const McOptions& o);
+int MakefileCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 
