@@ -14,6 +14,8 @@ namespace mirel {
 struct Settings;
 
 struct AppHooks {
+  // The start-up panel (messages 4233 and 4234) comes and goes during start-up.
+  std::function<void(bool shown)> splash;
   // The settings were read at start-up.
   std::function<void(const Settings&)> settingsLoaded;
   // Projects.

@@ -44,7 +44,6 @@ struct AppState {
   StartRequest request;               // project, process id and event from the command line
   std::vector<DocumentWindow> windows;  // in opening order
   std::string startDir, currentDir, compilerRoot, cmsDir;
-  bool splashShown = false;
   bool filesBarShown = false;
   bool openingFile = false;           // no focus checks while a file is being opened
   std::vector<std::string> recentFiles;  // slots 1214 to 1217

@@ -73,7 +73,7 @@ StartResult Application::Start(std::string commandLine) {
   state_.cmsDir = JoinPath(state_.currentDir, "CMS");
 
   ChooseFramePosition();
-  state_.splashShown = flags.showSplash;
+  if (flags.showSplash && hooks_.splash) hooks_.splash(true);
   state_.frame.zoomed = state_.settings.frameZoomed && !flags.secondaryInstance;
   documents_.ClearClipboard();
 
@@ -111,7 +111,7 @@ StartResult Application::Start(std::string commandLine) {
   state_.filesBarShown = flags.showFilesBar && (opened > 0 || !state_.settings.statusBar.Empty());
 
   PrefixPath();
-  state_.splashShown = false;
+  if (flags.showSplash && hooks_.splash) hooks_.splash(false);
 
   if (state_.request.processId) {
     if (hooks_.attachDebugger && hooks_.attachDebugger(*state_.request.processId, state_.request.event)) {
