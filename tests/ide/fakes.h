@@ -143,8 +143,10 @@ struct AppFixture : ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Short: the channel's socket path must stay within the 108 bytes of a socket address.
     dir = std::filesystem::temp_directory_path() /
-          (std::string("mirel-ide-") + info->name() + "-" + std::to_string(::getpid()));
+          ("mirel-ide-" + std::to_string(std::hash<std::string>{}(info->name()) % 1000000) + "-" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     cwd = dir.string();
