@@ -1,6 +1,6 @@
 #pragma once
-// Calls into Parts that come later (projects, build, debugger, autosave, resource tool). Each is
-// optional: an empty hook means the Part is not there yet.
+// Calls into the subsystems that come later (projects, build, debugger, autosave, resource
+// tool). Each is optional: an empty hook means that subsystem is not there yet.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -65,7 +65,7 @@ void Application::RegisterCommands() {
   h.openModule = [this](int module) {
     if (hooks_.openModule) hooks_.openModule(module);
   };
-  // A menu command that no Part took is not silently dropped.
+  // A menu command that nobody took is not silently dropped.
   h.defaultFrame = [this](CommandId id, std::intptr_t) {
     const MenuItem* item = FindMenuItem(state_.menu, id);
     if (!item) return 1;

@@ -102,7 +102,7 @@ TEST_F(Shutdown, CloseAllCommandSettlesDocumentsThenGoesOn) {
   Open();
   Press(4);
   int dispatched = 0;
-  app->Dispatcher().Parts().Register(1128, [&](CommandId, std::intptr_t) { ++dispatched; });
+  app->Dispatcher().Commands().Register(1128, [&](CommandId, std::intptr_t) { ++dispatched; });
   app->OnCommand(1128, 0);
   EXPECT_TRUE(app->State().windows.empty());
   EXPECT_EQ(mdi.Children().size(), 0u);
