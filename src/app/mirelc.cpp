@@ -49,6 +49,10 @@ const McCommand kCommands[] = {
                  "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
                  "  registry load           loads the settings as the IDE does; names the compiler root",
      RegistryCommand},
+    {"instance", "instance open FILE      the running IDE opens FILE (message 3501)\n"
+                 "  instance declare TEXT   a function declaration for its active document (3502)\n"
+                 "  instance size           the size of its frame's client area (3503)",
+     InstanceCommand},
     {"project", "project list            the stored projects\n"
                 "  project show NAME       every value stored for a project\n"
                 "  project export NAME [FILE]  writes NAME.prj (default: in the current directory)\n"

@@ -29,6 +29,7 @@ int NormalizeCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int InstanceCommand(Host& host, const McOptions& o);
 int ProjectCommand(Host& host, const McOptions& o);
 int MakefileCommand(Host& host, const McOptions& o);
 int BuildCommand(Host& host, const McOptions& o);

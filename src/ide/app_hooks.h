@@ -1,6 +1,6 @@
 #pragma once
-// Calls into Parts that come later (projects, build, debugger, autosave, resource tool). Each is
-// optional: an empty hook means the Part is not there yet.
+// Calls into the subsystems that come later (projects, build, debugger, autosave, resource
+// tool). Each is optional: an empty hook means that subsystem is not there yet.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,7 +11,13 @@
 
 namespace mirel {
 
+struct Settings;
+
 struct AppHooks {
+  // The start-up panel (messages 4233 and 4234) comes and goes during start-up.
+  std::function<void(bool shown)> splash;
+  // The settings were read at start-up.
+  std::function<void(const Settings&)> settingsLoaded;
   // Projects.
   std::function<bool(const std::string& name)> openProject;
   std::function<std::string()> projectName;    // "" without a project

@@ -26,6 +26,8 @@ struct FrameState {
   bool zoomed = false;
   bool visible = false;
   int clientWidth = 800, clientHeight = 600;
+  int outputHeight = 0;               // the output window's own height
+  Rect mdiArea, outputArea;           // in the frame's client area
   std::string title;
   bool ended = false;                 // destroyed; the message loop ends
 };
@@ -42,7 +44,6 @@ struct AppState {
   StartRequest request;               // project, process id and event from the command line
   std::vector<DocumentWindow> windows;  // in opening order
   std::string startDir, currentDir, compilerRoot, cmsDir;
-  bool splashShown = false;
   bool filesBarShown = false;
   bool openingFile = false;           // no focus checks while a file is being opened
   std::vector<std::string> recentFiles;  // slots 1214 to 1217

@@ -31,8 +31,9 @@ Environment ProcessEnvironment(const std::string& programFile) {
   return env;
 }
 
-Application::Application(Host& host, MdiClient& mdi, DocumentPort& documents, SettingsPort& settings,
-                         Environment environment, AppHooks hooks)
+Application::Application(Host& host, BlockAllocator& allocator, MdiClient& mdi,
+                         DocumentPort& documents, SettingsPort& settings, Environment environment,
+                         AppHooks hooks)
     : host_(host),
       mdi_(mdi),
       documents_(documents),
@@ -40,7 +41,7 @@ Application::Application(Host& host, MdiClient& mdi, DocumentPort& documents, Se
       env_(std::move(environment)),
       hooks_(std::move(hooks)),
       dispatch_(host, keys_),
-      allocator_(&host) {
+      allocator_(allocator) {
   RegisterCommands();
 }
 
@@ -64,7 +65,7 @@ void Application::RegisterCommands() {
   h.openModule = [this](int module) {
     if (hooks_.openModule) hooks_.openModule(module);
   };
-  // A menu command that no Part took is not silently dropped.
+  // A menu command that nobody took is not silently dropped.
   h.defaultFrame = [this](CommandId id, std::intptr_t) {
     const MenuItem* item = FindMenuItem(state_.menu, id);
     if (!item) return 1;

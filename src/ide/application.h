@@ -1,6 +1,13 @@
 #pragma once
 // The one application object: start-up, the frame's messages, command dispatch and shutdown.
 // Everything reaches the person through the host and the windows through the MDI client.
+//
+// A front end: makes the allocator, the editor context, document list and EditorDocuments, the
+// settings store and its MDI client; constructs the Application, calls ConnectEditor, then
+// Start (HandedOver: exit 0). While running it forwards the frame's events to the On* calls,
+// calls PollChannel when ChannelFd is readable, mirrors State().menu, State().frame and the MDI
+// client, and destroys the frame once State().frame.ended is set (after OnClose or Quit); End
+// follows the message loop.
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +47,9 @@ inline constexpr int kAutosaveInterval = 180000;
 
 class Application {
  public:
-  Application(Host& host, MdiClient& mdi, DocumentPort& documents, SettingsPort& settings,
-              Environment environment, AppHooks hooks = {});
+  // The allocator is the one the documents use: all of a run's records come from one.
+  Application(Host& host, BlockAllocator& allocator, MdiClient& mdi, DocumentPort& documents,
+              SettingsPort& settings, Environment environment, AppHooks hooks = {});
   ~Application();
 
   // Start-up: every step up to the message loop, in order.
@@ -60,9 +68,20 @@ class Application {
   void OnMenuOpen();
   void OnMenuSelect(CommandId id);
   void OnMenuClose();
+  // A key of a view or the frame: the command bound to it runs; false when it has none (the view
+  // then takes it as typing).
+  bool OnKey(std::uint8_t key, std::uint8_t modifiers);
+  // The window list at the end of the Window menu: one item per child, ids from 3500, the active
+  // one checked.
+  std::vector<MenuItem> WindowListItems() const;
   // Alt+letter with no item of that mnemonic: true when a key binding took it.
   bool OnMenuCharacter(char letter);
   void OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool minimised);
+  // Move, size and re-layout: the output window keeps its height along the bottom edge at full
+  // width, the MDI client fills the rest.
+  void OnFrameResized(int clientWidth, int clientHeight);
+  // The frame may not become smaller than 30 characters of the editor font either way.
+  static int MinimumTrackingSize(int characterWidth) { return 30 * characterWidth; }
   // Message 10524: attach the debugger to a running process.
   void OnAttachRequest(long processId);
   // Messages 4024 to 5024 (the debugger), 26024 and 26025 (the build): false for any other.
@@ -120,7 +139,7 @@ class Application {
   KeyBindingTable keys_;
   CommandDispatcher dispatch_;
   TempFiles temps_;
-  BlockAllocator allocator_;
+  BlockAllocator& allocator_;
   std::unique_ptr<InstanceServer> server_;
 };
 

@@ -49,13 +49,18 @@ class DocumentPort {
   // The identifier at the caret ("" when none).
   virtual std::string WordAtCaret(DocumentId doc) const = 0;
 
-  // The internal clipboard: copy the selection, and trade with the system clipboard's text.
+  // The internal clipboard. Copying puts the selection on it and on the system clipboard.
   virtual void CopySelection(DocumentId doc) = 0;
-  virtual std::string ClipboardText() const = 0;
-  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual void ClearClipboard() = 0;
+  virtual bool ClipboardEmpty() const = 0;
+  // System clipboard to internal, and back.
+  virtual void ImportClipboard() = 0;
+  virtual void ExportClipboard() = 0;
+  // Its lines into a file; false when that failed (the failure has been shown).
+  virtual bool WriteClipboardToFile(const std::string& path) = 0;
 
-  // Asks about every open document whose file changed on disk.
-  virtual void CheckChangedOnDisk() = 0;
+  // Asks about every open document whose file changed on disk; active comes back to the front.
+  virtual void CheckChangedOnDisk(DocumentId active) = 0;
 };
 
 }  // namespace mirel

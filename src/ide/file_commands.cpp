@@ -1,6 +1,5 @@
 // Commands on documents, windows and recent files that the dispatch handles itself.
 #include <cstdlib>
-#include <fstream>
 
 #include "ide/application.h"
 #include "ide/commands.h"
@@ -48,26 +47,12 @@ void AskForLine(Application& app) {
 }
 
 void CopyToFile(Application& app) {
-  std::string text = app.Documents().ClipboardText();
-  if (text.empty()) {
-    InfoBox(app.GetHost(), 4566);
+  if (app.Documents().ClipboardEmpty()) {
+    StatusText(app.GetHost(), Text(4566));
     return;
   }
   auto name = app.GetHost().ChooseFile({"Copy to File", app.State().currentDir, "", true});
-  if (!name) return;
-  std::string path = AbsolutePath(*name);
-  std::ofstream out(path, std::ios::binary);
-  if (!out) {
-    ErrorBox(app.GetHost(), FormatText(1154, path.c_str()));
-    return;
-  }
-  // Lines of the clipboard are separated by a line feed; files get carriage return and line feed.
-  for (char c : text) {
-    if (c == '\n') out << '\r';
-    out << c;
-  }
-  out.flush();
-  if (!out) ErrorBox(app.GetHost(), 1155);
+  if (name) app.Documents().WriteClipboardToFile(AbsolutePath(*name));
 }
 
 void OpenRecentFile(Application& app, CommandId id) {
@@ -116,10 +101,7 @@ void RegisterFileCommands(Application& app) {
     if (ChildId active = a.Mdi().Active()) a.CloseWindow(active);
   });
   on(1112, [](Application& a) {
-    if (DocumentId doc = a.ActiveDocument()) {
-      a.Documents().CopySelection(doc);
-      a.GetHost().SetClipboardText(a.Documents().ClipboardText());
-    }
+    if (DocumentId doc = a.ActiveDocument()) a.Documents().CopySelection(doc);
   });
   own.Register(1117, [&app](CommandId, std::intptr_t arg) {
     if (arg) app.OpenDocument(AbsolutePath(reinterpret_cast<const char*>(arg)));

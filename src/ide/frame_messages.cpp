@@ -1,8 +1,10 @@
 // The frame's messages, as the front end reports them.
+#include <algorithm>
 #include <cctype>
 
 #include "ide/application.h"
 #include "platform/paths.h"
+#include "shell/catalogue.h"
 #include "shell/menu_hint.h"
 #include "shell/menu_state.h"
 #include "shell/messages.h"
@@ -35,14 +37,14 @@ int Application::OnCommand(std::uint32_t command, std::intptr_t arg) {
 
 void Application::OnFocus(bool fromOtherApplication) {
   if (state_.openingFile || !fromOtherApplication) return;
-  host_.Post([this] { documents_.CheckChangedOnDisk(); });
+  host_.Post([this] { documents_.CheckChangedOnDisk(ActiveDocument()); });
 }
 
 void Application::OnActivateApplication(bool active) {
   if (active)
-    documents_.SetClipboardText(host_.ClipboardText());
+    documents_.ImportClipboard();
   else
-    host_.SetClipboardText(documents_.ClipboardText());
+    documents_.ExportClipboard();
 }
 
 void Application::OnDropFiles(const std::vector<std::string>& names) {
@@ -76,6 +78,26 @@ void Application::OnMenuSelect(CommandId id) {
   StatusText(host_, MenuHint(id, utility));
 }
 
+bool Application::OnKey(std::uint8_t key, std::uint8_t modifiers) {
+  CommandId id = CommandForKey(keys_, key, modifiers, state_.flags.debuggingActive);
+  if (!id) return false;
+  OnCommand(id, 0);
+  return true;
+}
+
+std::vector<MenuItem> Application::WindowListItems() const {
+  std::vector<MenuItem> items;
+  auto children = mdi_.Children();
+  for (size_t i = 0; i < children.size() && i < 100; ++i) {
+    MenuItem item;
+    item.text = Format("&%zu %s", i + 1, mdi_.Title(children[i]).c_str());
+    item.id = static_cast<CommandId>(3500 + i);
+    item.checked = children[i] == mdi_.Active();
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 void Application::OnMenuClose() { StatusText(host_, ""); }
 
 bool Application::OnMenuCharacter(char letter) {
@@ -92,6 +114,15 @@ void Application::OnFrameMoved(int x, int y, int cx, int cy, bool zoomed, bool m
   state_.frame.y = y;
   state_.frame.cx = cx;
   state_.frame.cy = cy;
+}
+
+void Application::OnFrameResized(int clientWidth, int clientHeight) {
+  FrameState& f = state_.frame;
+  f.clientWidth = clientWidth;
+  f.clientHeight = clientHeight;
+  int output = std::min(f.outputHeight, clientHeight);
+  f.outputArea = {0, clientHeight - output, clientWidth, clientHeight};
+  f.mdiArea = {0, 0, clientWidth, clientHeight - output};
 }
 
 void Application::OnAttachRequest(long processId) {

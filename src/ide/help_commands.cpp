@@ -37,9 +37,9 @@ void RegisterHelpCommands(Application& app) {
   auto on = [&](CommandTable& table, CommandId id, void (*f)(Application&)) {
     table.Register(id, [&app, f](CommandId, std::intptr_t) { f(app); });
   };
-  on(app.Dispatcher().Parts(), 14000, ShowIndex);
-  on(app.Dispatcher().Parts(), 1296, HelpOnWord);
-  on(app.Dispatcher().Parts(), 1291, ShowVersion);
+  on(app.Dispatcher().Commands(), 14000, ShowIndex);
+  on(app.Dispatcher().Commands(), 1296, HelpOnWord);
+  on(app.Dispatcher().Commands(), 1291, ShowVersion);
   on(app.Dispatcher().Own(), 1247, ShowIndex);
   on(app.Dispatcher().Own(), 1258, HelpOnWord);
 }

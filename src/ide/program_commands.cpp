@@ -60,11 +60,11 @@ void RegisterProgramCommands(Application& app) {
   // 1301 to 1304 are also the documentation entries of the help menu, and that table is searched
   // first: a utility given one of these ids still runs.
   for (CommandId id = 1301; id <= 1304; ++id) {
-    app.Dispatcher().Parts().Register(id, [&app](CommandId got, std::intptr_t) {
+    app.Dispatcher().Commands().Register(id, [&app](CommandId got, std::intptr_t) {
       if (const Utility* u = FindUtility(app, got))
         RunUtility(app, *u);
       else
-        ReportNotAvailable(app.GetHost(), *app.Dispatcher().Parts().Find(got));
+        ReportNotAvailable(app.GetHost(), *app.Dispatcher().Commands().Find(got));
     });
   }
 }

@@ -8,16 +8,21 @@
 namespace mirel {
 namespace {
 
-// The files a second start names, for the first instance to open.
-std::vector<std::string> FilesToHandOver(Host& host, const std::string& line, const std::string& dir) {
+// The files a second start names, for the first instance to open, and the words that name none.
+struct HandOver {
   std::vector<std::string> files;
+  std::vector<std::string> unmatched;
+};
+
+HandOver FilesToHandOver(const std::string& line, const std::string& dir) {
+  HandOver out;
   for (const auto& word : SplitCommandLine(line)) {
     if (IsOptionWord(word)) continue;
     auto matches = ExpandFileArgument(word.text, dir);
-    if (matches.empty()) ErrorBox(host, FormatText(4069, word.text.c_str()));
-    files.insert(files.end(), matches.begin(), matches.end());
+    if (matches.empty()) out.unmatched.push_back(word.text);
+    out.files.insert(out.files.end(), matches.begin(), matches.end());
   }
-  return files;
+  return out;
 }
 
 }  // namespace
@@ -41,11 +46,14 @@ StartResult Application::Start(std::string commandLine) {
 
   // A second start with files gives them to the first instance and ends.
   if (flags.secondaryInstance && !state_.request.processId && !commandLine.empty()) {
-    auto files = FilesToHandOver(host_, commandLine, state_.startDir);
-    bool handed = !files.empty();
-    for (const auto& file : files)
+    HandOver hand = FilesToHandOver(commandLine, state_.startDir);
+    bool handed = !hand.files.empty();
+    for (const auto& file : hand.files)
       handed = handed && SendToInstance(env_.channelPath, kOpenFileMessage, file).has_value();
-    if (handed) return StartResult::HandedOver;
+    if (handed) {
+      for (const auto& word : hand.unmatched) ErrorBox(host_, FormatText(4069, word.c_str()));
+      return StartResult::HandedOver;
+    }
   }
 
   state_.menu = EditMenu();
@@ -54,6 +62,7 @@ StartResult Application::Start(std::string commandLine) {
   std::string root;
   if (!settingsPort_.Load(state_.settings, root) || root.empty()) root = env_.programDir;
   state_.compilerRoot = root;
+  if (hooks_.settingsLoaded) hooks_.settingsLoaded(state_.settings);
   if (state_.request.project) {
     if (hooks_.openProject)
       hooks_.openProject(*state_.request.project);
@@ -64,9 +73,9 @@ StartResult Application::Start(std::string commandLine) {
   state_.cmsDir = JoinPath(state_.currentDir, "CMS");
 
   ChooseFramePosition();
-  state_.splashShown = flags.showSplash;
+  if (flags.showSplash && hooks_.splash) hooks_.splash(true);
   state_.frame.zoomed = state_.settings.frameZoomed && !flags.secondaryInstance;
-  documents_.SetClipboardText("");
+  documents_.ClearClipboard();
 
   EnterCurrentDirectory();
 
@@ -98,10 +107,11 @@ StartResult Application::Start(std::string commandLine) {
     mdi_.Tile();
 
   flags.saveSettingsOnExit = flags.restoreOpenFiles;
-  state_.filesBarShown = flags.showFilesBar;
+  // Without files named the bar comes back only where the last run left it (StatusBar).
+  state_.filesBarShown = flags.showFilesBar && (opened > 0 || !state_.settings.statusBar.Empty());
 
   PrefixPath();
-  state_.splashShown = false;
+  if (flags.showSplash && hooks_.splash) hooks_.splash(false);
 
   if (state_.request.processId) {
     if (hooks_.attachDebugger && hooks_.attachDebugger(*state_.request.processId, state_.request.event)) {

@@ -28,7 +28,6 @@ class MemoryMdi : public MdiClient {
   void ArrangeIcons() override;
   std::vector<ChildId> Children() const override;
 
-  void Resize(int width, int height) { client_ = {0, 0, width, height}; }
   // Where a minimised child's icon stands.
   Rect IconRect(ChildId child) const;
 

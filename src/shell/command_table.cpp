@@ -123,7 +123,7 @@ std::vector<CommandRow> DispatchOwnRows() {
 
 }  // namespace
 
-CommandTable CommandTable::Parts() { return CommandTable(PartRows()); }
+CommandTable CommandTable::Default() { return CommandTable(PartRows()); }
 
 CommandTable CommandTable::DispatchOwn() { return CommandTable(DispatchOwnRows()); }
 

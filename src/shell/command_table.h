@@ -1,5 +1,5 @@
 #pragma once
-// Command ids to handlers. The rows are fixed data; the Part that owns a command registers its
+// Command ids to handlers. The rows are fixed data; the subsystem that owns a command registers its
 // handler at start-up. A row nobody registered yet tells the user so in the status line.
 #include <cstdint>
 #include <functional>
@@ -26,8 +26,8 @@ struct CommandRow {
 class CommandTable {
  public:
   explicit CommandTable(std::vector<CommandRow> rows) : rows_(std::move(rows)) {}
-  // The table of the Parts (145 rows) and the table of the commands the dispatch handles itself.
-  static CommandTable Parts();
+  // The command table (145 rows) and the table of the commands the dispatch handles itself.
+  static CommandTable Default();
   static CommandTable DispatchOwn();
 
   // Fills the handler of a row; an id without a row gets one at the end. False when the id is 0.
@@ -43,7 +43,7 @@ class CommandTable {
   std::vector<CommandRow> rows_;
 };
 
-// "<name> is not available yet" in the status line: the owning Part is not built.
+// "<name> is not available yet" in the status line: its owner is not built yet.
 void ReportNotAvailable(Host& host, const CommandRow& row);
 
 }  // namespace mirel

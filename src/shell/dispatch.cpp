@@ -25,7 +25,7 @@ int CommandDispatcher::DispatchCommand(const DispatchState& state, std::uint32_t
     if (row && row->withoutDocument == 0 && id != 1276) return 0;
   }
 
-  if (parts_.Run(host_, id, arg)) return 0;
+  if (commands_.Run(host_, id, arg)) return 0;
   if (own_.Run(host_, id, arg)) return 0;
 
   if (!state.debugging && id >= 3500 && id < 3600) {

@@ -1,5 +1,5 @@
 #pragma once
-// Turns a command id into a call of the Part that owns it.
+// Turns a command id into a call of the subsystem that owns it.
 #include <cstdint>
 #include <functional>
 
@@ -37,10 +37,10 @@ struct LastCommand {
 class CommandDispatcher {
  public:
   CommandDispatcher(Host& host, const KeyBindingTable& keys)
-      : host_(host), keys_(keys), parts_(CommandTable::Parts()), own_(CommandTable::DispatchOwn()) {}
+      : host_(host), keys_(keys), commands_(CommandTable::Default()), own_(CommandTable::DispatchOwn()) {}
 
-  // Rows of the Parts, and the rows the dispatch handles itself.
-  CommandTable& Parts() { return parts_; }
+  // The command table, and the rows the dispatch handles itself.
+  CommandTable& Commands() { return commands_; }
   CommandTable& Own() { return own_; }
   DispatchHooks& Hooks() { return hooks_; }
 
@@ -52,7 +52,7 @@ class CommandDispatcher {
  private:
   Host& host_;
   const KeyBindingTable& keys_;
-  CommandTable parts_;
+  CommandTable commands_;
   CommandTable own_;
   DispatchHooks hooks_;
   LastCommand last_;

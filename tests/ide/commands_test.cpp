@@ -15,9 +15,9 @@ std::string Upper(std::string s) {
 TEST_F(Commands, NoDocumentRuleThroughTheFrame) {
   Application& app = Start("");
   int saves = 0, opens = 0, openAll = 0;
-  app.Dispatcher().Parts().Register(1103, [&](CommandId, std::intptr_t) { ++saves; });
-  app.Dispatcher().Parts().Register(1102, [&](CommandId, std::intptr_t) { ++opens; });
-  app.Dispatcher().Parts().Register(1276, [&](CommandId, std::intptr_t) { ++openAll; });
+  app.Dispatcher().Commands().Register(1103, [&](CommandId, std::intptr_t) { ++saves; });
+  app.Dispatcher().Commands().Register(1102, [&](CommandId, std::intptr_t) { ++opens; });
+  app.Dispatcher().Commands().Register(1276, [&](CommandId, std::intptr_t) { ++openAll; });
   for (CommandId id : {1103, 1102, 1276}) app.OnCommand(id, 0);
   EXPECT_EQ(saves, 0);
   EXPECT_EQ(opens, 1);
@@ -34,7 +34,7 @@ TEST_F(Commands, F5DuringADebugSessionIsExecute) {
   Application& app = Start(a);
   std::vector<CommandId> ran;
   for (CommandId id : {340, 1268})
-    app.Dispatcher().Parts().Register(id, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
+    app.Dispatcher().Commands().Register(id, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
   app.Dispatcher().Own().Register(1268, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
   app.OnCommand(1004, 0);  // F5 before the session: no accelerator command of its own
   app.OnAttachRequest(12);
@@ -54,7 +54,7 @@ TEST_F(Commands, ToolForwardListGoesToTheActiveToolOnly) {
   std::string a = File("a.c");
   Application& app = Start(a);
   int editorSaves = 0;
-  app.Dispatcher().Parts().Register(1103, [&](CommandId, std::intptr_t) { ++editorSaves; });
+  app.Dispatcher().Commands().Register(1103, [&](CommandId, std::intptr_t) { ++editorSaves; });
   app.OnCommand(1103, 0);
   toolActive = true;
   app.OnCommand(1103, 0);
@@ -223,7 +223,41 @@ TEST_F(Commands, FrameMessagesForFocusClipboardDropAndMenuCharacters) {
   EXPECT_EQ(quits, 0);
 }
 
-TEST_F(Commands, DebuggerAndBuildMessagesGoToTheirParts) {
+TEST_F(Commands, KeysAndTheWindowList) {
+  std::string a = File("A.c"), b = File("b.c");
+  hooks.attachDebugger = [](long, std::optional<long>) { return true; };
+  Application& app = Start(a + " " + b);
+  auto items = app.WindowListItems();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, "&1 " + ToLower(a));
+  EXPECT_EQ(items[1].id, 3501);
+  EXPECT_TRUE(items[1].checked);
+  app.OnCommand(3500, 0);
+  EXPECT_EQ(docs.Name(app.ActiveDocument()), a);
+
+  std::vector<CommandId> ran;
+  for (CommandId id : {1268, 340})
+    app.Dispatcher().Commands().Register(id, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
+  app.Dispatcher().Own().Register(1268, [&](CommandId got, std::intptr_t) { ran.push_back(got); });
+  EXPECT_TRUE(app.OnKey(vk::F(5), 0));
+  EXPECT_FALSE(app.OnKey('Q', 0));
+  app.OnAttachRequest(5);
+  EXPECT_TRUE(app.OnKey(vk::F(5), 0));
+  EXPECT_EQ(ran, (std::vector<CommandId>{1268, 340}));
+}
+
+TEST_F(Commands, OutputWindowKeepsItsHeightAlongTheBottom) {
+  Application& app = Start("");
+  app.State().frame.outputHeight = 120;
+  app.OnFrameResized(1000, 700);
+  EXPECT_EQ(app.State().frame.outputArea, (Rect{0, 580, 1000, 700}));
+  EXPECT_EQ(app.State().frame.mdiArea, (Rect{0, 0, 1000, 580}));
+  app.OnFrameResized(300, 100);
+  EXPECT_EQ(app.State().frame.mdiArea, (Rect{0, 0, 300, 0}));
+  EXPECT_EQ(app.OnChannelMessage({kClientSizeMessage, ""}), (100u << 16 | 300u));
+}
+
+TEST_F(Commands, DebuggerAndBuildMessagesGoToTheirOwners) {
   std::vector<int> debugger, build;
   hooks.debuggerNotification = [&](int m, std::intptr_t, std::intptr_t) { debugger.push_back(m); };
   hooks.buildMessage = [&](int m, std::intptr_t, std::intptr_t) { build.push_back(m); };

@@ -31,6 +31,8 @@ class FakeDocuments : public DocumentPort {
  public:
   std::map<DocumentId, FakeDocument> docs;
   std::string clipboard;
+  std::string ownSystem;
+  std::string* system = &ownSystem;  // the host's clipboard in the fixture
   int changeChecks = 0;
   std::vector<std::string> refused;  // names whose opening fails
 
@@ -80,10 +82,19 @@ class FakeDocuments : public DocumentPort {
   void Redraw(DocumentId) override {}
   std::vector<FunctionLine> Functions(DocumentId doc) const override { return docs.at(doc).functions; }
   std::string WordAtCaret(DocumentId doc) const override { return docs.at(doc).word; }
-  void CopySelection(DocumentId doc) override { clipboard = docs.at(doc).lines.front(); }
-  std::string ClipboardText() const override { return clipboard; }
-  void SetClipboardText(const std::string& text) override { clipboard = text; }
-  void CheckChangedOnDisk() override { ++changeChecks; }
+  void CopySelection(DocumentId doc) override {
+    clipboard = docs.at(doc).lines.front();
+    ExportClipboard();
+  }
+  void ClearClipboard() override { clipboard.clear(); }
+  bool ClipboardEmpty() const override { return clipboard.empty(); }
+  void ImportClipboard() override { clipboard = *system; }
+  void ExportClipboard() override { *system = clipboard; }
+  bool WriteClipboardToFile(const std::string& path) override {
+    std::ofstream(path) << clipboard;
+    return true;
+  }
+  void CheckChangedOnDisk(DocumentId) override { ++changeChecks; }
 
  private:
   DocumentId next_ = 1;
@@ -122,6 +133,7 @@ class HelpHost : public ScriptedHost {
 struct AppFixture : ::testing::Test {
   std::filesystem::path dir;
   HelpHost host;
+  BlockAllocator allocator{&host};
   MemoryMdi mdi;
   FakeDocuments docs;
   FakeSettings settings;
@@ -131,11 +143,14 @@ struct AppFixture : ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // Short: the channel's socket path must stay within the 108 bytes of a socket address.
     dir = std::filesystem::temp_directory_path() /
-          (std::string("mirel-ide-") + info->name() + "-" + std::to_string(::getpid()));
+          ("mirel-ide-" + std::to_string(std::hash<std::string>{}(info->name()) % 1000000) + "-" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     cwd = dir.string();
+    docs.system = &host.clipboard;
   }
   void TearDown() override {
     app.reset();
@@ -158,7 +173,7 @@ struct AppFixture : ::testing::Test {
     return env;
   }
   Application& Make() {
-    app = std::make_unique<Application>(host, mdi, docs, settings, Env(), hooks);
+    app = std::make_unique<Application>(host, allocator, mdi, docs, settings, Env(), hooks);
     return *app;
   }
   Application& Start(const std::string& line) {

@@ -16,19 +16,20 @@ TEST_F(SecondInstance, HandsItsFilesToTheFirstAndEnds) {
   MemoryMdi mdi2;
   FakeDocuments docs2;
   FakeSettings settings2;
-  Application second(host2, mdi2, docs2, settings2, Env());
+  Application second(host2, allocator, mdi2, docs2, settings2, Env());
   // The first instance answers while the second one starts.
   std::atomic<bool> done = false;
   std::thread serve([&] {
     while (!done) first.PollChannel(50);
   });
-  StartResult result = second.Start(a);
+  StartResult result = second.Start(a + " nothere.c");
   done = true;
   serve.join();
 
   EXPECT_EQ(result, StartResult::HandedOver);
   EXPECT_TRUE(second.State().flags.secondaryInstance);
   EXPECT_TRUE(docs2.docs.empty());
+  EXPECT_EQ(host2.Messages(), (std::vector<std::string>{"[nothere.c]: incorrect file name"}));
   EXPECT_EQ(OpenNames(), (std::vector<std::string>{a}));
   EXPECT_EQ(mdi.State(mdi.Active()), ChildState::Maximised);
 }
@@ -47,7 +48,7 @@ TEST_F(SecondInstance, WithoutFilesItOpensAtTheDefaultPlaceRestoresNothingAndHas
   HelpHost host2;
   MemoryMdi mdi2;
   FakeDocuments docs2;
-  Application second(host2, mdi2, docs2, settings, Env(), hooks);
+  Application second(host2, allocator, mdi2, docs2, settings, Env(), hooks);
   EXPECT_EQ(second.Start(""), StartResult::Running);
   EXPECT_TRUE(second.State().flags.secondaryInstance);
   EXPECT_TRUE(second.State().frame.useDefaultPosition);

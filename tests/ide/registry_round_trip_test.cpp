@@ -16,7 +16,7 @@ TEST_F(RegistryRoundTrip, OpenWindowsComeBackInTheNextRun) {
   ProgramLocation where{(dir / "bin" / "mirel").string(), dir.string()};
   {
     RegistrySettings store(registry, host, where);
-    Application first(host, mdi, docs, store, Env());
+    Application first(host, allocator, mdi, docs, store, Env());
     ASSERT_EQ(first.Start(""), StartResult::Running);
     EXPECT_EQ(first.State().compilerRoot, dir.string());
     first.OpenDocument(a);
@@ -34,7 +34,7 @@ TEST_F(RegistryRoundTrip, OpenWindowsComeBackInTheNextRun) {
   MemoryMdi mdi2;
   FakeDocuments docs2;
   RegistrySettings store(registry, host, where);
-  Application second(host, mdi2, docs2, store, Env());
+  Application second(host, allocator, mdi2, docs2, store, Env());
   ASSERT_EQ(second.Start(""), StartResult::Running);
   ASSERT_EQ(second.State().windows.size(), 2u);
   const auto& w = second.State().windows;

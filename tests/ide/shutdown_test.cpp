@@ -26,7 +26,7 @@ struct Shutdown : AppFixture {
   void Open() {
     a = File("Src/A.c");
     b = File("b.c");
-    app = std::make_unique<Application>(form, mdi, docs, settings, Env(), hooks);
+    app = std::make_unique<Application>(form, allocator, mdi, docs, settings, Env(), hooks);
     app->Start("");
     app->OpenDocument(a);
     app->OpenDocument(b);
@@ -102,7 +102,7 @@ TEST_F(Shutdown, CloseAllCommandSettlesDocumentsThenGoesOn) {
   Open();
   Press(4);
   int dispatched = 0;
-  app->Dispatcher().Parts().Register(1128, [&](CommandId, std::intptr_t) { ++dispatched; });
+  app->Dispatcher().Commands().Register(1128, [&](CommandId, std::intptr_t) { ++dispatched; });
   app->OnCommand(1128, 0);
   EXPECT_TRUE(app->State().windows.empty());
   EXPECT_EQ(mdi.Children().size(), 0u);

@@ -9,9 +9,12 @@ using Startup = AppFixture;
 
 TEST_F(Startup, QuietStartShowsNoSplashReopensNothingAndSavesNothing) {
   std::string a = File("a.c");
+  std::vector<bool> splash;
+  hooks.splash = [&](bool shown) { splash.push_back(shown); };
   settings.stored.openFiles = {{a, 0, 0, 0, 100, 100}};
   Application& app = Start("/w");
   EXPECT_FALSE(app.State().flags.showSplash);
+  EXPECT_TRUE(splash.empty());
   EXPECT_TRUE(app.State().windows.empty());
   EXPECT_TRUE(app.OnClose());
   EXPECT_EQ(settings.saves, 0);
@@ -34,6 +37,14 @@ TEST_F(Startup, MoreThanThreeFilesShowTheFilesBar) {
   for (auto n : {"1.c", "2.c", "3.c", "4.c"}) File(n);
   Start("1.c 2.c 3.c 4.c");
   EXPECT_EQ(app->State().windows.size(), 4u);
+  EXPECT_TRUE(app->State().filesBarShown);
+}
+
+TEST_F(Startup, WithoutFilesTheFilesBarFollowsTheSavedRectangle) {
+  Start("");
+  EXPECT_FALSE(app->State().filesBarShown);
+  settings.stored.statusBar = {10, 10, 200, 400};
+  Start("");
   EXPECT_TRUE(app->State().filesBarShown);
 }
 
@@ -118,7 +129,10 @@ TEST_F(Startup, FrameDirectoryPathAndTimers) {
   settings.stored.editorFlags = 47 | 64;
   int ticks = 0;
   hooks.autosaveTick = [&] { ++ticks; };
+  std::vector<bool> splash;
+  hooks.splash = [&](bool shown) { splash.push_back(shown); };
   Application& app = Start("");
+  EXPECT_EQ(splash, (std::vector<bool>{true, false}));
   const FrameState& f = app.State().frame;
   EXPECT_FALSE(f.useDefaultPosition);
   EXPECT_EQ(f.cx, 640);

@@ -19,7 +19,7 @@ struct DispatchFixture : ::testing::Test {
 };
 
 TEST_F(DispatchFixture, NoDocumentRuleIgnoresDocumentCommandsButNotOpenOrOpenAll) {
-  for (CommandId id : {1103, 1102, 1276}) Track(dispatch.Parts(), id);
+  for (CommandId id : {1103, 1102, 1276}) Track(dispatch.Commands(), id);
   DispatchState none;
   EXPECT_EQ(dispatch.DispatchCommand(none, 1103, 0), 0);
   EXPECT_EQ(dispatch.DispatchCommand(none, 1102, 0), 0);
@@ -41,7 +41,7 @@ TEST_F(DispatchFixture, OpenNamedFileRunsWithoutDocumentAndKeepsItsArgument) {
 }
 
 TEST_F(DispatchFixture, F5AcceleratorBecomesExecuteOnlyWhileDebugging) {
-  Track(dispatch.Parts(), 340);
+  Track(dispatch.Commands(), 340);
   std::vector<CommandId> toFrame;
   dispatch.Hooks().defaultFrame = [&](CommandId id, std::intptr_t) {
     toFrame.push_back(id);
@@ -61,7 +61,7 @@ TEST_F(DispatchFixture, F5AcceleratorBecomesExecuteOnlyWhileDebugging) {
 }
 
 TEST_F(DispatchFixture, ToolForwardListReachesToolOnlyWhenItIsActive) {
-  Track(dispatch.Parts(), 1103);
+  Track(dispatch.Commands(), 1103);
   std::vector<CommandId> toTool;
   dispatch.Hooks().sendToTool = [&](CommandId id, std::intptr_t) {
     toTool.push_back(id);
@@ -74,7 +74,7 @@ TEST_F(DispatchFixture, ToolForwardListReachesToolOnlyWhenItIsActive) {
   EXPECT_EQ(toTool, (std::vector<CommandId>{1103}));
   EXPECT_EQ(ran, (std::vector<CommandId>{1103}));
   // A command outside the list goes to the editor even while the tool is active.
-  Track(dispatch.Parts(), 1137);
+  Track(dispatch.Commands(), 1137);
   dispatch.DispatchCommand(tool, 1137, 0);
   EXPECT_EQ(ran.back(), 1137);
   EXPECT_EQ(ToolForwardList().size(), 27u);
@@ -144,7 +144,7 @@ TEST(KeyBindings, AcceleratorsThenDebuggerThenTheKeyMap) {
 }
 
 TEST(CommandTables, EveryPartCommandHasOneRow) {
-  auto parts = CommandTable::Parts();
+  auto parts = CommandTable::Default();
   EXPECT_EQ(parts.Rows().size(), 145u);
   for (const auto& row : parts.Rows()) EXPECT_EQ(parts.Find(row.id), &row) << row.id;
   EXPECT_EQ(parts.Find(1104), nullptr);  // Save as is handled by the dispatch itself

@@ -35,7 +35,7 @@ TEST(MenuBarData, RemembersItsPositionsAndHoldsTheMenuCommands) {
   std::set<CommandId> ids;
   Collect(bar, ids);
   // Keys of the view, the debugger's own menu, F1 and the entries added at start-up aside.
-  const CommandTable parts = CommandTable::Parts();
+  const CommandTable parts = CommandTable::Default();
   for (const auto& row : parts.Rows()) {
     bool elsewhere = row.owner == CommandOwner::View || row.owner == CommandOwner::Debugger ||
                      row.id == 1296 || (row.id >= 1301 && row.id <= 1304) || row.id == 1127;
