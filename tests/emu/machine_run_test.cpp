@@ -1,0 +1,34 @@
+// Programs run start to end in the emulator, without a debugger.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "emu/machine.h"
+#include "emu_test_support.h"
+
+namespace mirel::emu {
+namespace {
+
+TEST(MachineRun, HelloWorldPrintsItsArgumentsAndExitCode) {
+  RunOutcome run = RunProgram("hello.exe \"two words\" x");
+  EXPECT_EQ(run.out,
+            "Hello, world!\narg 1: [two words]\narg 2: [x]\n 3.14|42  |ff|ok\natexit ran\n");
+  EXPECT_EQ(run.err, "to stderr\n");
+  EXPECT_EQ(run.exitCode, 7u);
+}
+
+TEST(MachineRun, ProgramUsesItsOwnDll) {
+  RunOutcome run = RunProgram("dll_user.exe");
+  EXPECT_EQ(run.out, "40 8 1\n");
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
+TEST(MachineRun, MissingProgramIsAClearError) {
+  MachineOptions options = TestOptions("absent.exe");
+  std::string error;
+  EXPECT_EQ(Machine::Create(options, error), nullptr);
+  EXPECT_NE(error.find("absent.exe"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mirel::emu
