@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kUserFlags = 0x00240DD5;  // CF PF AF ZF SF TF DF OF AC ID
 constexpr uint64_t kNeverStop = 0xFFFFFFFF;
-constexpr uint64_t kTimeSliceMicroseconds = 10000;
+constexpr uint32_t kTimeSliceInstructions = 200000;
 
 uc_struct* OpenCpu() {
   uc_struct* uc = nullptr;
@@ -71,11 +71,10 @@ bool Machine::SetUpCpu(std::string& error) {
               0);
   uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Machine::OnInvalidMemory),
               this, 1, 0);
-  // A debugger needs exact instruction addresses for faults and data breakpoints; a code hook
-  // over everything gives them (at a price in speed paid only under the debugger).
-  if (options_.debugged)
-    uc_hook_add(uc_, &codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::OnCode), this,
-                1, 0);
+  // Exception handlers and debuggers need the exact address of a faulting instruction, and
+  // data breakpoints must trap right after theirs: a code hook over everything gives both.
+  uc_hook_add(uc_, &codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::OnCode), this, 1,
+              0);
   return true;
 }
 
@@ -308,8 +307,8 @@ void Machine::RunSlice() {
                   return t.get() != current_ && !t->exited && t->suspendCount == 0;
                 }) > 0;
   Thread* thread = current_;
-  uc_err err = uc_emu_start(uc_, Reg(UC_X86_REG_EIP), kNeverStop,
-                            shared ? kTimeSliceMicroseconds : 0, 0);
+  sliceLeft_ = shared ? kTimeSliceInstructions : 0;
+  uc_err err = uc_emu_start(uc_, Reg(UC_X86_REG_EIP), kNeverStop, 0, 0);
   if (current_ != thread) return;
   switch (stop_.kind) {
     case Stop::Interrupt:
@@ -700,6 +699,11 @@ void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
   // A data breakpoint traps after the accessing instruction: here, before the next one.
   if (m->stop_.dr6 && m->stop_.kind == Stop::None) {
     m->stop_.kind = Stop::Watch;
+    uc_emu_stop(uc);
+    return;
+  }
+  // Other threads get the processor after a slice of instructions.
+  if (m->sliceLeft_ && --m->sliceLeft_ == 0) {
     uc_emu_stop(uc);
     return;
   }

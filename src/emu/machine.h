@@ -244,7 +244,8 @@ class Machine {
   std::function<void(uint32_t)> continuation_;
   std::atomic<bool> interrupted_{false};
   StopInfo stop_;
-  uint32_t execBreakSkip_ = 0;  // an execute breakpoint already reported at this address
+  uint32_t execBreakSkip_ = 0;
+  uint32_t sliceLeft_ = 0;  // instructions until the next thread's turn; 0: no other thread  // an execute breakpoint already reported at this address
   uint64_t codeHook_ = 0, watchHook_ = 0;
   bool finished_ = false;
   bool exiting_ = false;

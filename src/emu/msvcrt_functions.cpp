@@ -126,6 +126,26 @@ void PCommodeFn(HostCall& c) { c.Return(Cells(c.m) + kCommode); }
 void ErrnoFn(HostCall& c) { c.Return(Cells(c.m) + kErrno); }
 void NothingFn(HostCall& c) { c.Return(0); }
 
+// The runtime's own locks (streams, exit handlers) are recursive and per thread.
+bool TakeLock(Machine& m, uint32_t number, uint32_t thread) {
+  RecursiveLock& lock = m.Runtime().crtLocks[number];
+  if (lock.count && lock.owner != thread) return false;
+  lock.owner = thread;
+  ++lock.count;
+  return true;
+}
+
+void LockFn(HostCall& c) {
+  Machine& m = c.m;
+  uint32_t number = c.Arg(0), thread = m.Current().id;
+  if (!TakeLock(m, number, thread)) m.Block([&m, number, thread] { return TakeLock(m, number, thread); });
+}
+
+void UnlockFn(HostCall& c) {
+  RecursiveLock& lock = c.m.Runtime().crtLocks[c.Arg(0)];
+  if (lock.count && lock.owner == c.m.Current().id) --lock.count;
+}
+
 void AmsgExitFn(HostCall& c) {
   c.m.Output(2, "\nruntime error R60" + std::to_string(c.Arg(0)) + "\n");
   c.m.ExitProcess(255);
@@ -524,11 +544,11 @@ const HostEntry kFunctions[] = {
     {"__setusermatherr", NothingFn},
     {"_amsg_exit", AmsgExitFn},
     {"_errno", ErrnoFn},
-    {"_lock", NothingFn},
+    {"_lock", LockFn},
     {"_msize", MsizeFn},
     {"_onexit", OnExitFn},
     {"_snprintf", LegacySnprintfFn},
-    {"_unlock", NothingFn},
+    {"_unlock", UnlockFn},
     {"_vsnprintf", LegacyVsnprintfFn},
     {"abort", AbortFn},
     {"atexit", AtExitFn},

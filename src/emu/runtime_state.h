@@ -16,7 +16,13 @@ struct GuestFile {
   int pushedBack = -1;  // ungetc
 };
 
+struct RecursiveLock {
+  uint32_t owner = 0;  // thread id
+  uint32_t count = 0;
+};
+
 struct RuntimeState {
+  std::map<uint32_t, RecursiveLock> crtLocks;  // msvcrt's _lock numbers
   std::vector<uint32_t> atExit;         // guest functions, called last first
   std::map<int, uint32_t> signals;      // signal number -> guest handler
   std::map<uint32_t, GuestFile> files;  // guest FILE address -> host stream

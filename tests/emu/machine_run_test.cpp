@@ -23,6 +23,22 @@ TEST(MachineRun, ProgramUsesItsOwnDll) {
   EXPECT_EQ(run.exitCode, 0u);
 }
 
+TEST(MachineRun, OwnHandlerCatchesFaultAndRaisedException) {
+  RunOutcome run = RunProgram("seh.exe");
+  EXPECT_EQ(run.out, "caught c0000005 0\ncaught e0000001 9\nvalue 42\n");
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
+TEST(MachineRun, UnhandledFaultEndsTheProgramWithItsCode) {
+  RunOutcome run = RunProgram("fault.exe");
+  EXPECT_EQ(run.exitCode, EXCEPTION_ACCESS_VIOLATION);
+}
+
+TEST(MachineRun, ThreadsShareWorkUnderACriticalSection) {
+  RunOutcome run = RunProgram("threads.exe");
+  EXPECT_EQ(run.out, "total 6000 codes 1 2\n");
+}
+
 TEST(MachineRun, MissingProgramIsAClearError) {
   MachineOptions options = TestOptions("absent.exe");
   std::string error;

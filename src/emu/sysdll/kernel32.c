@@ -33,6 +33,7 @@ static u32 ThreadBlock(u32 offset) {
 }
 
 EXPORT void __stdcall DbgBreakPoint(void) { __asm__ volatile("int3"); }
+EXPORT void __stdcall DebugBreak(void) { __asm__ volatile("int3"); }
 
 static void RunInitCalls(void) {
   InitCall c;
