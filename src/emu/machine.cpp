@@ -668,16 +668,26 @@ bool Machine::SetContext(Thread& thread, const CONTEXT& context) {
 bool Machine::AnyBreakpointArmed(const Thread& thread) const { return (thread.dr7 & 0xFF) != 0; }
 
 void Machine::UpdateWatchHooks() {
-  bool armed = current_ && AnyBreakpointArmed(*current_);
-  if (armed && !watchHook_) {
-    uc_hook_add(uc_, &watchHook_, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-                reinterpret_cast<void*>(&Machine::OnWatchedAccess), this, 1, 0);
-    uc_ctl_flush_tlb(uc_);
-  } else if (!armed && watchHook_) {
-    uc_hook_del(uc_, watchHook_);
-    watchHook_ = 0;
-    uc_ctl_flush_tlb(uc_);
+  // The hook covers only the watched addresses (its filter tests an access's first byte, so
+  // the range starts 8 bytes early); each access is then checked against every slot.
+  std::pair<uint64_t, uint64_t> range{1, 0};
+  if (current_ && AnyBreakpointArmed(*current_)) {
+    range = {UINT64_MAX, 0};
+    for (int i = 0; i < 4; ++i) {
+      if (((current_->dr7 >> (2 * i)) & 3) == 0) continue;
+      uint64_t at = current_->dr[i] & ~7u;
+      range.first = std::min(range.first, at >= 8 ? at - 8 : 0);
+      range.second = std::max(range.second, at + 8);
+    }
   }
+  if (range == watchRange_) return;
+  if (watchHook_) uc_hook_del(uc_, watchHook_);
+  watchHook_ = 0;
+  if (range.first <= range.second)
+    uc_hook_add(uc_, &watchHook_, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
+                reinterpret_cast<void*>(&Machine::OnWatchedAccess), this, range.first,
+                range.second);
+  watchRange_ = range;
 }
 
 void Machine::OnWatchedAccess(uc_struct*, int type, uint64_t address, int size, int64_t,

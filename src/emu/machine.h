@@ -247,6 +247,7 @@ class Machine {
   uint32_t execBreakSkip_ = 0;
   uint32_t sliceLeft_ = 0;  // instructions until the next thread's turn; 0: no other thread  // an execute breakpoint already reported at this address
   uint64_t codeHook_ = 0, watchHook_ = 0;
+  std::pair<uint64_t, uint64_t> watchRange_{1, 0};  // empty
   bool finished_ = false;
   bool exiting_ = false;
   uint32_t exitCode_ = 0;
