@@ -428,12 +428,12 @@ void Machine::HandleMemoryFault() {
 }
 
 void Machine::HandleHostCall(uint32_t stub) {
-  const HostStub& host = hostStubs_.at(stub);
+  HostFunctionPointer function = hostStubs_.at(stub);
   Thread* thread = current_;
   HostCall call(*this, Reg(UC_X86_REG_ESP));
   bool returns = true;
   try {
-    host.function(call);
+    function(call);
   } catch (const GuestFault& fault) {
     EXCEPTION_RECORD r;
     r.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;

@@ -223,11 +223,7 @@ class Machine {
   RuntimeState runtime_;
   std::vector<std::unique_ptr<Module>> modules_;
   std::vector<Module*> loadedNow_;
-  struct HostStub {
-    HostFunctionPointer function;
-    std::string name;
-  };
-  std::map<uint32_t, HostStub> hostStubs_;  // stub address -> host function
+  std::map<uint32_t, HostFunctionPointer> hostStubs_;  // stub address -> host function
   std::vector<std::unique_ptr<Thread>> threads_;
   Thread* current_ = nullptr;
   size_t nextPick_ = 0;

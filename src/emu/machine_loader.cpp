@@ -167,7 +167,7 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
     module.exportsByOrdinal[e.ordinal] = static_cast<uint32_t>(i);
     if (module.system && !e.forwarded && !e.name.empty()) {
       if (HostFunction f = FindHostFunction(Lower(module.name), e.name))
-        hostStubs_[*at + e.rva] = HostStub{f, e.name};
+        hostStubs_[*at + e.rva] = f;
     }
   }
   // The name a debugger reads from the load event: a pointer to the path.

@@ -36,8 +36,6 @@ struct RuntimeState {
   uint32_t commandLineA = 0;
   uint32_t commandLineW = 0;
   uint32_t argvBlock = 0;
-  uint32_t environmentBlock = 0;
-  uint32_t errnoCell = 0;
   uint32_t scratch = 0;  // strerror, asctime and the like
 };
 
