@@ -1,6 +1,7 @@
 // Programs run start to end in the emulator, without a debugger.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "emu/machine.h"
@@ -39,11 +40,20 @@ TEST(MachineRun, ThreadsShareWorkUnderACriticalSection) {
   EXPECT_EQ(run.out, "total 6000 codes 1 2\n");
 }
 
-TEST(MachineRun, MissingProgramIsAClearError) {
-  MachineOptions options = TestOptions("absent.exe");
+TEST(MachineRun, MissingProgramOrDllIsAClearError) {
   std::string error;
-  EXPECT_EQ(Machine::Create(options, error), nullptr);
+  EXPECT_EQ(Machine::Create(TestOptions("absent.exe"), error), nullptr);
   EXPECT_NE(error.find("absent.exe"), std::string::npos);
+
+  auto dir = std::filesystem::temp_directory_path() / "mirel_emu_lonely";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(EMU_PROGRAMS) + "/dll_user.exe", dir / "dll_user.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  MachineOptions options = TestOptions((dir / "dll_user.exe").string());
+  options.directory = dir.string();
+  EXPECT_EQ(Machine::Create(options, error), nullptr);
+  EXPECT_EQ(error, "cannot find the DLL my_dll.dll");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
