@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "emu/machine.h"
+#include "emu/remote_debug_target.h"
 #include "emu/system_dir.h"
 
 namespace mirel::emu {
@@ -14,10 +15,35 @@ namespace {
 
 constexpr auto kIdlePoll = std::chrono::milliseconds(20);
 
-class EmulatorDebugTarget final : public DebugTarget {
+class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
  public:
   explicit EmulatorDebugTarget(DebugTargetOptions options) : options_(std::move(options)) {
     if (options_.systemDir.empty()) options_.systemDir = DefaultSystemDir();
+  }
+
+  // A machine already made, running undebugged until AttachDebugger.
+  explicit EmulatorDebugTarget(std::unique_ptr<Machine> machine) : machine_(std::move(machine)) {
+    thread_ = std::thread([this] { Loop(); });
+  }
+
+  DebugTarget& Target() override { return *this; }
+
+  void AttachDebugger() override {
+    Locked([&](Machine& m) {
+      m.AttachDebugger();
+      return true;
+    });
+  }
+
+  uint32_t WaitForExit() override {
+    std::unique_lock lock(mutex_);
+    condition_.wait(lock, [&] { return machine_->Finished(); });
+    return machine_->ExitCode();
+  }
+
+  std::optional<EXCEPTION_RECORD> FatalException() override {
+    std::unique_lock lock(mutex_);
+    return machine_->FatalException();
   }
 
   ~EmulatorDebugTarget() override {
@@ -200,8 +226,10 @@ class EmulatorDebugTarget final : public DebugTarget {
           condition_.wait_until(lock, wake && *wake < limit ? *wake : limit);
           break;
         }
-        case RunResult::Interrupted:
         case RunResult::Finished:
+          condition_.notify_all();
+          break;
+        case RunResult::Interrupted:
           break;
       }
     }
@@ -221,10 +249,83 @@ class EmulatorDebugTarget final : public DebugTarget {
   std::atomic<uint32_t> lastError_{0};
 };
 
+// Local until it attaches to another process; then every call goes there.
+class SwitchingDebugTarget final : public DebugTarget {
+ public:
+  explicit SwitchingDebugTarget(DebugTargetOptions options)
+      : local_(std::make_unique<EmulatorDebugTarget>(std::move(options))) {}
+
+  bool CreateProcess(const std::string& commandLine, const std::string& directory) override {
+    return !remote_ && local_->CreateProcess(commandLine, directory);
+  }
+  bool DebugActiveProcess(uint32_t processId) override {
+    if (remote_) return false;
+    remote_ = ConnectRemoteDebugTarget(processId, lastError_);
+    return remote_ != nullptr;
+  }
+  bool WaitForDebugEvent(DEBUG_EVENT& event, uint32_t timeoutMs) override {
+    return Active().WaitForDebugEvent(event, timeoutMs);
+  }
+  bool ContinueDebugEvent(uint32_t processId, uint32_t threadId, uint32_t status) override {
+    return Active().ContinueDebugEvent(processId, threadId, status);
+  }
+  bool GetThreadContext(DebugHandle thread, CONTEXT& context) override {
+    return Active().GetThreadContext(thread, context);
+  }
+  bool SetThreadContext(DebugHandle thread, const CONTEXT& context) override {
+    return Active().SetThreadContext(thread, context);
+  }
+  bool ReadProcessMemory(uint32_t address, void* buffer, size_t size, size_t* done) override {
+    return Active().ReadProcessMemory(address, buffer, size, done);
+  }
+  bool WriteProcessMemory(uint32_t address, const void* buffer, size_t size,
+                          size_t* done) override {
+    return Active().WriteProcessMemory(address, buffer, size, done);
+  }
+  bool VirtualProtectEx(uint32_t address, uint32_t size, uint32_t newProtect,
+                        uint32_t* oldProtect) override {
+    return Active().VirtualProtectEx(address, size, newProtect, oldProtect);
+  }
+  size_t VirtualQueryEx(uint32_t address, MEMORY_BASIC_INFORMATION& info) override {
+    return Active().VirtualQueryEx(address, info);
+  }
+  uint32_t SuspendThread(DebugHandle thread) override { return Active().SuspendThread(thread); }
+  uint32_t ResumeThread(DebugHandle thread) override { return Active().ResumeThread(thread); }
+  bool GetThreadSelectorEntry(DebugHandle thread, uint32_t selector, LDT_ENTRY& entry) override {
+    return Active().GetThreadSelectorEntry(thread, selector, entry);
+  }
+  bool TerminateProcess(uint32_t exitCode) override {
+    return Active().TerminateProcess(exitCode);
+  }
+  bool CloseHandle(DebugHandle handle) override { return Active().CloseHandle(handle); }
+  uint32_t GetLastError() const override {
+    return lastError_ ? lastError_ : remote_ ? remote_->GetLastError() : local_->GetLastError();
+  }
+
+ private:
+  DebugTarget& Active() {
+    lastError_ = 0;  // a failed attach is no longer the last error
+    return remote_ ? *remote_ : *local_;
+  }
+
+  std::unique_ptr<EmulatorDebugTarget> local_;
+  std::unique_ptr<DebugTarget> remote_;
+  uint32_t lastError_ = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<DebugTarget> MakeEmulatorDebugTarget(DebugTargetOptions options) {
-  return std::make_unique<EmulatorDebugTarget>(std::move(options));
+  return std::make_unique<SwitchingDebugTarget>(std::move(options));
+}
+
+std::unique_ptr<AttachableRun> AttachableRun::Start(const MachineOptions& options,
+                                                    std::string& error) {
+  MachineOptions undebugged = options;
+  undebugged.debugged = false;
+  auto machine = Machine::Create(undebugged, error);
+  if (!machine) return nullptr;
+  return std::make_unique<EmulatorDebugTarget>(std::move(machine));
 }
 
 }  // namespace mirel::emu

@@ -124,25 +124,73 @@ bool Machine::Start(std::string& error) {
   SetReg(UC_X86_REG_EIP, start);
   thread.startAddress = main->base + main->image.entryRva;
 
-  if (options_.debugged) {
-    processHandle_ = nextHandle_;
-    nextHandle_ += 4;
-    fileHandle_ = nextHandle_;
-    nextHandle_ += 4;
-    DEBUG_EVENT e = NewEvent(CREATE_PROCESS_DEBUG_EVENT);
-    auto& info = e.CreateProcessInfo;
-    info.hFile = fileHandle_;
-    info.hProcess = processHandle_;
-    info.hThread = thread.handle;
-    info.lpBaseOfImage = main->base;
-    info.dwDebugInfoFileOffset = main->image.pointerToSymbolTable;
-    info.nDebugInfoSize = main->image.numberOfSymbols;
-    info.lpThreadLocalBase = thread.teb;
-    info.lpStartAddress = thread.startAddress;
-    info.lpImageName = main->namePointer;
-    events_.push_front(Pending{e, {}});
-  }
+  if (options_.debugged) events_.push_front(Pending{CreateProcessEvent(), {}});
   return true;
+}
+
+DEBUG_EVENT Machine::CreateProcessEvent() {
+  Thread& thread = *threads_.front();
+  Module* main = MainModule();
+  processHandle_ = nextHandle_;
+  nextHandle_ += 4;
+  fileHandle_ = nextHandle_;
+  nextHandle_ += 4;
+  DEBUG_EVENT e = NewEvent(CREATE_PROCESS_DEBUG_EVENT);
+  e.dwThreadId = thread.id;
+  auto& info = e.CreateProcessInfo;
+  info.hFile = fileHandle_;
+  info.hProcess = processHandle_;
+  info.hThread = thread.handle;
+  info.lpBaseOfImage = main->base;
+  info.dwDebugInfoFileOffset = main->image.pointerToSymbolTable;
+  info.nDebugInfoSize = main->image.numberOfSymbols;
+  info.lpThreadLocalBase = thread.teb;
+  info.lpStartAddress = thread.startAddress;
+  info.lpImageName = main->namePointer;
+  return e;
+}
+
+DEBUG_EVENT Machine::LoadDllEvent(const Module& module) {
+  DEBUG_EVENT e = NewEvent(LOAD_DLL_DEBUG_EVENT);
+  e.LoadDll.lpBaseOfDll = module.base;
+  e.LoadDll.dwDebugInfoFileOffset = module.image.pointerToSymbolTable;
+  e.LoadDll.nDebugInfoSize = module.image.numberOfSymbols;
+  e.LoadDll.lpImageName = module.namePointer;
+  return e;
+}
+
+DEBUG_EVENT Machine::CreateThreadEvent(const Thread& thread) {
+  DEBUG_EVENT e = NewEvent(CREATE_THREAD_DEBUG_EVENT);
+  e.dwThreadId = thread.id;
+  e.CreateThread.hThread = thread.handle;
+  e.CreateThread.lpThreadLocalBase = thread.teb;
+  e.CreateThread.lpStartAddress = thread.startAddress;
+  return e;
+}
+
+// A debugger arriving late sees what it would have seen from the start: the process, its
+// threads and DLLs, then a breakpoint that stops the program for it.
+void Machine::AttachDebugger() {
+  if (options_.debugged || exiting_) return;
+  options_.debugged = true;
+  uint8_t beingDebugged = 1;
+  uc_mem_write(uc_, kPeb + 2, &beingDebugged, 1);
+  uint32_t mainId = threads_.front()->id;
+  std::vector<DEBUG_EVENT> events{CreateProcessEvent()};
+  for (auto& t : threads_)
+    if (t.get() != threads_.front().get() && !t->exited) events.push_back(CreateThreadEvent(*t));
+  for (auto& m : modules_)
+    if (m.get() != MainModule()) events.push_back(LoadDllEvent(*m));
+  DEBUG_EVENT stop = NewEvent(EXCEPTION_DEBUG_EVENT);
+  stop.Exception.ExceptionRecord.ExceptionCode = EXCEPTION_BREAKPOINT;
+  stop.Exception.ExceptionRecord.ExceptionAddress = SystemExport("kernel32.dll", "DbgBreakPoint");
+  stop.Exception.dwFirstChance = 1;
+  events.push_back(stop);
+  for (DEBUG_EVENT& e : events) {
+    if (e.dwDebugEventCode != CREATE_THREAD_DEBUG_EVENT) e.dwThreadId = mainId;
+    events_.push_back(Pending{e, {}});
+  }
+  uc_emu_stop(uc_);
 }
 
 // ---------------------------------------------------------------- guest memory
@@ -569,6 +617,10 @@ void Machine::ExitProcess(uint32_t exitCode) {
 void Machine::Terminate(uint32_t exitCode) {
   events_.clear();
   continuation_ = nullptr;
+  if (exiting_) {
+    finished_ = true;  // its exit was reported already
+    return;
+  }
   EndProcess(exitCode);
 }
 

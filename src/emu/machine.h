@@ -121,6 +121,8 @@ class Machine {
   uint32_t Resume(Thread& thread);
   bool SelectorEntry(Thread& thread, uint32_t selector, LDT_ENTRY& entry);
   void Terminate(uint32_t exitCode);
+  // From now on debug events are reported, starting with those of an attach.
+  void AttachDebugger();
 
   // ---- services for host functions (guest memory faults throw GuestFault)
   void Read(uint32_t address, void* buffer, size_t size);
@@ -194,6 +196,9 @@ class Machine {
   void DispatchToGuest(const EXCEPTION_RECORD& record);
   void Queue(DEBUG_EVENT event, std::function<void(uint32_t)> afterwards = {});
   DEBUG_EVENT NewEvent(uint32_t code);
+  DEBUG_EVENT CreateProcessEvent();
+  DEBUG_EVENT LoadDllEvent(const Module& module);
+  DEBUG_EVENT CreateThreadEvent(const Thread& thread);
   void EndProcess(uint32_t exitCode);
   CONTEXT CaptureContext();
   void ApplyContext(const CONTEXT& context, uint32_t flags);

@@ -110,14 +110,7 @@ Module* Machine::LoadModule(const std::string& nameOrPath, bool isMain, int dept
   }
   if (!isMain) {
     loadedNow_.push_back(m);
-    if (options_.debugged) {
-      DEBUG_EVENT e = NewEvent(LOAD_DLL_DEBUG_EVENT);
-      e.LoadDll.lpBaseOfDll = m->base;
-      e.LoadDll.dwDebugInfoFileOffset = m->image.pointerToSymbolTable;
-      e.LoadDll.nDebugInfoSize = m->image.numberOfSymbols;
-      e.LoadDll.lpImageName = m->namePointer;
-      Queue(e);
-    }
+    if (options_.debugged) Queue(LoadDllEvent(*m));
   }
   return m;
 }

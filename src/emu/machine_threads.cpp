@@ -97,14 +97,7 @@ Thread* Machine::CreateThread(uint32_t start, uint32_t parameter, uint32_t stack
   Push(0);
   SetReg(UC_X86_REG_EIP, threadStart);
   if (creator) Activate(*creator);
-  if (options_.debugged) {
-    DEBUG_EVENT e = NewEvent(CREATE_THREAD_DEBUG_EVENT);
-    e.dwThreadId = t.id;
-    e.CreateThread.hThread = t.handle;
-    e.CreateThread.lpThreadLocalBase = t.teb;
-    e.CreateThread.lpStartAddress = start;
-    Queue(e);
-  }
+  if (options_.debugged) Queue(CreateThreadEvent(t));
   return &t;
 }
 
