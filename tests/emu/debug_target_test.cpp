@@ -93,10 +93,11 @@ class Debuggee : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(s.started);
     DEBUG_EVENT narrow = s.RunTo(OUTPUT_DEBUG_STRING_EVENT);
-    counter = static_cast<uint32_t>(std::stoul(
-        s.Text(narrow.DebugString.lpDebugStringData, narrow.DebugString.nDebugStringLength,
-               false),
-        nullptr, 16));
+    std::string addresses = s.Text(narrow.DebugString.lpDebugStringData,
+                                   narrow.DebugString.nDebugStringLength, false);
+    size_t end = 0;
+    counter = static_cast<uint32_t>(std::stoul(addresses, &end, 16));
+    tick = static_cast<uint32_t>(std::stoul(addresses.substr(end), nullptr, 16));
     s.Continue();
     DEBUG_EVENT wide = s.Next();
     ASSERT_EQ(wide.dwDebugEventCode, static_cast<uint32_t>(OUTPUT_DEBUG_STRING_EVENT));
@@ -112,6 +113,7 @@ class Debuggee : public ::testing::Test {
 
   Session s{"debuggee.exe"};
   uint32_t counter = 0;
+  uint32_t tick = 0;
   uint32_t int3 = 0;
 };
 
@@ -159,6 +161,33 @@ TEST_F(Debuggee, Int3LeavesEipOnePastItAndRunsOnWhenContinued) {
   EXPECT_EQ(s.ExitCode(), 3u);
 }
 
+// The debugger's own breakpoints: an int3 written over code that has run before, then the
+// original byte back, EIP one back and a single step over it.
+TEST_F(Debuggee, WrittenBreakpointInCodeThatRanBefore) {
+  uint8_t original = 0, int3Byte = 0xCC;
+  ASSERT_TRUE(s.target->ReadProcessMemory(tick, &original, 1, nullptr));
+  ASSERT_TRUE(s.target->WriteProcessMemory(tick, &int3Byte, 1, nullptr));
+  s.Continue();
+  DEBUG_EVENT hit = s.Next();
+  ASSERT_EQ(hit.Exception.ExceptionRecord.ExceptionCode, EXCEPTION_BREAKPOINT);
+  EXPECT_EQ(hit.Exception.ExceptionRecord.ExceptionAddress, tick);
+  CONTEXT c = s.Context();
+  EXPECT_EQ(c.Eip, tick + 1);
+  EXPECT_EQ(s.U32(counter), 2u);
+  ASSERT_TRUE(s.target->WriteProcessMemory(tick, &original, 1, nullptr));
+  c.Eip -= 1;
+  c.EFlags |= kTrapFlag;
+  ASSERT_TRUE(s.target->SetThreadContext(s.created.hThread, c));
+  s.Continue();
+  DEBUG_EVENT step = s.Next();
+  ASSERT_EQ(step.Exception.ExceptionRecord.ExceptionCode, EXCEPTION_SINGLE_STEP);
+  EXPECT_EQ(s.Context().Eip, tick + 1);  // push %ebp is one byte
+  s.Continue();
+  s.RunTo(EXCEPTION_DEBUG_EVENT, EXCEPTION_BREAKPOINT);  // DebugBreak
+  s.Continue();
+  EXPECT_EQ(s.ExitCode(), 3u);
+}
+
 TEST_F(Debuggee, TrapFlagStepsOneInstruction) {
   CONTEXT c = s.Context();
   c.EFlags |= kTrapFlag;
@@ -197,6 +226,26 @@ TEST_F(Debuggee, DataBreakpointTrapsAfterEachWrite) {
     s.Continue();
   }
   EXPECT_EQ(s.ExitCode(), 3u);
+}
+
+TEST_F(Debuggee, ReadWriteBreakpointOnSlotOneSeesReadsToo) {
+  CONTEXT c{};
+  c.ContextFlags = CONTEXT_DEBUG_REGISTERS;
+  c.Dr1 = counter + 2;                    // 2 bytes: the upper half of the counter
+  c.Dr7 = (1u << 2) | (3u << 20) | (1u << 22);  // slot 1, local, read or write, 2 bytes
+  ASSERT_TRUE(s.target->SetThreadContext(s.created.hThread, c));
+  s.Continue();
+  int hits = 0;
+  for (;;) {
+    DEBUG_EVENT e = s.Next();
+    if (e.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) break;
+    if (e.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_SINGLE_STEP) {
+      EXPECT_EQ(s.Context().Dr6 & 0xF, 2u);
+      ++hits;
+    }
+    s.Continue();
+  }
+  EXPECT_EQ(hits, 4);  // three writes of the counter and the read that returns it
 }
 
 TEST_F(Debuggee, ReturnIntoNoAccessCodeRaisesAccessViolation) {
