@@ -29,8 +29,6 @@ class HostCall {
   std::optional<uint32_t> eax_;
 };
 
-using HostFunction = void (*)(HostCall& call);
-
 struct HostEntry {
   const char* name;
   HostFunction function;

@@ -476,7 +476,7 @@ void Machine::HandleMemoryFault() {
 }
 
 void Machine::HandleHostCall(uint32_t stub) {
-  HostFunctionPointer function = hostStubs_.at(stub);
+  HostFunction function = hostStubs_.at(stub);
   Thread* thread = current_;
   HostCall call(*this, Reg(UC_X86_REG_ESP));
   bool returns = true;

@@ -28,7 +28,7 @@ namespace mirel::emu {
 
 using Clock = std::chrono::steady_clock;
 class HostCall;
-using HostFunctionPointer = void (*)(HostCall& call);
+using HostFunction = void (*)(HostCall& call);  // see host_functions.h
 
 struct MachineOptions {
   std::string commandLine;  // the program first, as CreateProcess takes it
@@ -96,8 +96,9 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // Runs guest code. Event: event is filled and the machine waits for Continue(). Idle: every
-  // thread waits; call again at NextWake() or when something changed.
+  // Runs guest code. Event: event is filled and the machine waits for Continue() (until then
+  // Run answers Event again without touching event). Idle: every thread waits; call again at
+  // NextWake() or when something changed.
   RunResult Run(DEBUG_EVENT& event);
   void Continue(uint32_t status);
   bool AwaitingContinue() const { return static_cast<bool>(continuation_); }
@@ -228,7 +229,7 @@ class Machine {
   RuntimeState runtime_;
   std::vector<std::unique_ptr<Module>> modules_;
   std::vector<Module*> loadedNow_;
-  std::map<uint32_t, HostFunctionPointer> hostStubs_;  // stub address -> host function
+  std::map<uint32_t, HostFunction> hostStubs_;  // stub address -> host function
   std::vector<std::unique_ptr<Thread>> threads_;
   Thread* current_ = nullptr;
   size_t nextPick_ = 0;

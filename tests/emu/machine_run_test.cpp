@@ -40,6 +40,37 @@ TEST(MachineRun, ThreadsShareWorkUnderACriticalSection) {
   EXPECT_EQ(run.out, "total 6000 codes 1 2\n");
 }
 
+TEST(MachineRun, DllWhoseBaseIsTakenIsRelocated) {
+  auto dir = std::filesystem::temp_directory_path() / "mirel_emu_twin";
+  std::filesystem::create_directories(dir);
+  for (const char* file : {"dll_user.exe", "my_dll.dll"})
+    std::filesystem::copy_file(std::string(EMU_PROGRAMS) + "/" + file, dir / file,
+                               std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(dir / "my_dll.dll", dir / "twin.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  MachineOptions options = TestOptions((dir / "dll_user.exe").string());
+  options.directory = dir.string();
+  std::string error;
+  auto machine = Machine::Create(options, error);
+  ASSERT_TRUE(machine) << error;
+  Module* first = nullptr;
+  for (auto& m : machine->Modules())
+    if (m->name == "my_dll.dll") first = m.get();
+  ASSERT_TRUE(first);
+  Module* twin = machine->LoadLibrary("TWIN", error);
+  ASSERT_TRUE(twin) << error;
+  EXPECT_EQ(first->base, first->image.imageBase);
+  EXPECT_NE(twin->base, first->base);
+  uint32_t delta = twin->base - first->base;
+  ASSERT_FALSE(twin->image.relocations.empty());
+  for (uint32_t rva : twin->image.relocations)
+    EXPECT_EQ(machine->U32(twin->base + rva), machine->U32(first->base + rva) + delta) << rva;
+  EXPECT_EQ(machine->ExportAddress(*twin, "Twice", 0),
+            machine->ExportAddress(*first, "Twice", 0).value() + delta);
+  machine.reset();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(MachineRun, MissingProgramOrDllIsAClearError) {
   std::string error;
   EXPECT_EQ(Machine::Create(TestOptions("absent.exe"), error), nullptr);

@@ -261,12 +261,17 @@ EXPORT double sqrt(double x) {
 
 EXPORT double fabs(double x) { return x < 0 ? -x : x; }
 
+// Doubles this large (or NaN) are whole numbers already.
+static int Whole(double x) { return !(x > -4503599627370496.0 && x < 4503599627370496.0); }
+
 EXPORT double floor(double x) {
+  if (Whole(x)) return x;
   double r = (double)(long long)x;
   return r > x ? r - 1 : r;
 }
 
 EXPORT double ceil(double x) {
+  if (Whole(x)) return x;
   double r = (double)(long long)x;
   return r < x ? r + 1 : r;
 }
