@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "emu/guest_format.h"
+#include "emu/guest_scan.h"
 #include "emu/host_functions.h"
 
 extern char** environ;
@@ -301,6 +302,36 @@ void LegacyVsnprintfFn(HostCall& c) {
   LegacyBoundedStore(c, c.Arg(0), c.Arg(1), FormatGuest(c.m, c.m.String(c.Arg(2)), c.Arg(3)));
 }
 
+// ---- formatted input
+
+ScanSource StreamSource(GuestFile& f) {
+  return ScanSource{[&f] { return ReadByte(f); }, [&f](int c) {
+                      f.pushedBack = c;
+                      f.eof = false;
+                    }};
+}
+
+void Scan(HostCall& c, uint32_t file, uint32_t format, uint32_t args) {
+  GuestFile* f = FileOf(c.m, file);
+  if (!f) {
+    c.Return(static_cast<uint32_t>(kEof));
+    return;
+  }
+  ScanSource source = StreamSource(*f);
+  c.Return(static_cast<uint32_t>(ScanGuest(c.m, c.m.String(format), args, source)));
+}
+
+void ScanfFn(HostCall& c) { Scan(c, Iob(c.m), c.Arg(0), c.ArgAddress(1)); }
+void FscanfFn(HostCall& c) { Scan(c, c.Arg(0), c.Arg(1), c.ArgAddress(2)); }
+
+void SscanfFn(HostCall& c) {
+  std::string text = c.m.String(c.Arg(0));
+  size_t at = 0;
+  ScanSource source{[&] { return at < text.size() ? static_cast<unsigned char>(text[at++]) : kEof; },
+                    [&](int) { --at; }};
+  c.Return(static_cast<uint32_t>(ScanGuest(c.m, c.m.String(c.Arg(1)), c.ArgAddress(2), source)));
+}
+
 // ---- stream output and input
 
 void PutString(HostCall& c, uint32_t file, const std::string& text, uint32_t result) {
@@ -565,6 +596,7 @@ const HostEntry kFunctions[] = {
     {"fputc", FputcFn},
     {"fputs", FputsFn},
     {"fread", FreadFn},
+    {"fscanf", FscanfFn},
     {"free", FreeFn},
     {"fseek", FseekFn},
     {"ftell", FtellFn},
@@ -579,12 +611,14 @@ const HostEntry kFunctions[] = {
     {"putchar", PutcharFn},
     {"puts", PutsFn},
     {"rand", RandFn},
+    {"scanf", ScanfFn},
     {"realloc", ReallocFn},
     {"setlocale", SetlocaleFn},
     {"setvbuf", NothingFn},
     {"signal", SignalFn},
     {"snprintf", SnprintfFn},
     {"sprintf", SprintfFn},
+    {"sscanf", SscanfFn},
     {"srand", SrandFn},
     {"strerror", StrerrorFn},
     {"time", TimeFn},

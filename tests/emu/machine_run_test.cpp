@@ -24,6 +24,16 @@ TEST(MachineRun, ProgramUsesItsOwnDll) {
   EXPECT_EQ(run.exitCode, 0u);
 }
 
+TEST(MachineRun, RuntimeConversionsStringsAndMath) {
+  RunOutcome run = RunProgram("libc.exe");
+  EXPECT_EQ(run.out,
+            "7: -42 31 25 1.5 hello Z abc 31\n"
+            "-1 0\n"
+            "[a][b][c]\n"
+            "1.414214 1024.0 2.718282 2.302585 3.000000 0.785398 0.546302 1.500 -3.0\n"
+            "copy 77\n");
+}
+
 TEST(MachineRun, OwnHandlerCatchesFaultAndRaisedException) {
   RunOutcome run = RunProgram("seh.exe");
   EXPECT_EQ(run.out, "caught c0000005 0\ncaught e0000001 9\nvalue 42\n");

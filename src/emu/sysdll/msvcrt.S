@@ -33,6 +33,7 @@ HOST fprintf
 HOST fputc
 HOST fputs
 HOST fread
+HOST fscanf
 HOST free
 HOST fseek
 HOST ftell
@@ -47,12 +48,14 @@ HOST putc
 HOST putchar
 HOST puts
 HOST rand
+HOST scanf
 HOST realloc
 HOST setlocale
 HOST setvbuf
 HOST signal
 HOST snprintf
 HOST sprintf
+HOST sscanf
 HOST srand
 HOST strerror
 HOST time

@@ -286,6 +286,94 @@ EXPORT double cos(double x) {
   return x;
 }
 
+EXPORT char* strtok(char* s, const char* delimiters) {
+  static char* next;
+  if (!s) s = next;
+  if (!s) return 0;
+  while (*s && strchr(delimiters, *s)) ++s;
+  if (!*s) {
+    next = 0;
+    return 0;
+  }
+  char* token = s;
+  while (*s && !strchr(delimiters, *s)) ++s;
+  next = *s ? s + 1 : 0;
+  *s = 0;
+  return token;
+}
+
+void* malloc(size_t size);
+
+EXPORT char* _strdup(const char* s) {
+  char* copy = (char*)malloc(strlen(s) + 1);
+  return copy ? strcpy(copy, s) : 0;
+}
+
+EXPORT char* strdup(const char* s) { return _strdup(s); }
+
+EXPORT double log(double x) {
+  double r;
+  __asm__("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(x));
+  return r;
+}
+
+EXPORT double log10(double x) {
+  double r;
+  __asm__("fldlg2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(x));
+  return r;
+}
+
+// e^x = 2^k * e^r with |r| <= ln2/2; e^r from its series, 2^k put into the exponent.
+EXPORT double exp(double x) {
+  const double ln2 = 0.69314718055994530942;
+  if (x != x) return x;
+  if (x > 709.8) return 1.0 / 0.0;
+  if (x < -745.2) return 0.0;
+  long long k = (long long)(x / ln2 + (x < 0 ? -0.5 : 0.5));
+  double r = x - (double)k * ln2, term = 1.0, sum = 1.0;
+  for (int n = 1; n < 25; ++n) {
+    term *= r / n;
+    sum += term;
+  }
+  for (; k > 0; --k) sum *= 2.0;
+  for (; k < 0; ++k) sum *= 0.5;
+  return sum;
+}
+
+EXPORT double pow(double x, double y) {
+  if (y == 0) return 1.0;
+  if (x == 0) return y > 0 ? 0.0 : 1.0 / 0.0;
+  if (x > 0) return exp(y * log(x));
+  if (y != (double)(long long)y) return 0.0 / 0.0;
+  double r = exp(y * log(-x));
+  return ((long long)y & 1) ? -r : r;
+}
+
+EXPORT double atan(double x) {
+  double r;
+  __asm__("fld1\n\tfpatan" : "=t"(r) : "0"(x));
+  return r;
+}
+
+EXPORT double atan2(double y, double x) {
+  double r;
+  __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
+  return r;
+}
+
+EXPORT double tan(double x) {
+  double r;
+  __asm__("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(x));
+  return r;
+}
+
+EXPORT double fmod(double x, double y) {
+  if (y == 0) return 0.0 / 0.0;
+  double q = x / y;
+  q = q < 0 ? ceil(q) : floor(q);
+  return x - q * y;
+}
+
 u32 __stdcall DllEntry(u32 module, u32 reason, u32 reserved) {
   (void)module, (void)reason, (void)reserved;
   return 1;
