@@ -60,6 +60,20 @@ class Scanner {
   bool ended_ = false;
 };
 
+// A scanset: single characters and ranges a-z; a '-' first or last stands for itself.
+bool InSet(const std::string& set, int c) {
+  for (size_t i = 0; i < set.size(); ++i) {
+    if (i + 2 < set.size() && set[i + 1] == '-') {
+      if (c >= static_cast<unsigned char>(set[i]) && c <= static_cast<unsigned char>(set[i + 2]))
+        return true;
+      i += 2;
+    } else if (static_cast<unsigned char>(set[i]) == c) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool IsDigitOf(int c, int base) {
   if (base == 16) return std::isxdigit(c);
   if (base == 8) return c >= '0' && c <= '7';
@@ -182,10 +196,7 @@ int ScanGuest(Machine& machine, const std::string& format, uint32_t argumentList
         while (j < format.size() && format[j] != ']') ++j;
         std::string set = format.substr(start, j - start);
         i = j;
-        token = s.Take(width, [&](int c, const std::string&) {
-          bool in = set.find(static_cast<char>(c)) != std::string::npos;
-          return in != negate;
-        });
+        token = s.Take(width, [&](int c, const std::string&) { return InSet(set, c) != negate; });
         if (!token.empty() && !suppress) machine.Write(s.NextPointer(), token.c_str(), token.size() + 1);
         break;
       }

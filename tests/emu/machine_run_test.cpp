@@ -29,8 +29,11 @@ TEST(MachineRun, RuntimeConversionsStringsAndMath) {
   EXPECT_EQ(run.out,
             "7: -42 31 25 1.5 hello Z abc 31\n"
             "-1 0\n"
+            "7: -42 31 25 1.5 hello Z abc 31\n"
+            "-1 0\n"
             "[a][b][c]\n"
             "1.414214 1024.0 2.718282 2.302585 3.000000 0.785398 0.546302 1.500 -3.0\n"
+            "1024.0 -8.000000 0.367879 -3.0\n"
             "copy 77\n");
 }
 
