@@ -55,7 +55,7 @@ class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
     thread_.join();
   }
 
-  bool CreateProcess(const std::string& commandLine, const std::string& directory) override {
+  bool CreateProcessA(const std::string& commandLine, const std::string& directory) override {
     if (machine_) return Fail(ERROR_INVALID_PARAMETER);
     MachineOptions options;
     options.commandLine = commandLine;
@@ -255,8 +255,8 @@ class SwitchingDebugTarget final : public DebugTarget {
   explicit SwitchingDebugTarget(DebugTargetOptions options)
       : local_(std::make_unique<EmulatorDebugTarget>(std::move(options))) {}
 
-  bool CreateProcess(const std::string& commandLine, const std::string& directory) override {
-    return !remote_ && local_->CreateProcess(commandLine, directory);
+  bool CreateProcessA(const std::string& commandLine, const std::string& directory) override {
+    return !remote_ && local_->CreateProcessA(commandLine, directory);
   }
   bool DebugActiveProcess(uint32_t processId) override {
     if (remote_) return false;

@@ -36,13 +36,13 @@ class Arguments {
 };
 
 template <typename T>
-std::string Printf(const std::string& spec, T value) {
+std::string Printf(const std::string& pattern, T value) {
   char buffer[512];
-  int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+  int n = std::snprintf(buffer, sizeof buffer, pattern.c_str(), value);
   if (n < 0) return {};
   if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
   std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), spec.c_str(), value);
+  std::snprintf(big.data(), big.size(), pattern.c_str(), value);
   big.resize(static_cast<size_t>(n));
   return big;
 }
@@ -64,24 +64,24 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
       out.push_back(format[i]);
       continue;
     }
-    std::string spec = "%";
+    std::string pattern = "%";
     size_t j = i + 1;
-    while (j < format.size() && std::strchr("-+ #0", format[j])) spec.push_back(format[j++]);
+    while (j < format.size() && std::strchr("-+ #0", format[j])) pattern.push_back(format[j++]);
     auto number = [&]() {
       if (j < format.size() && format[j] == '*') {
         ++j;
         int v = static_cast<int32_t>(args.U32());
-        spec += std::to_string(std::clamp(v, -kMaxWidth, kMaxWidth));
+        pattern += std::to_string(std::clamp(v, -kMaxWidth, kMaxWidth));
         return;
       }
       int v = 0;
       while (j < format.size() && format[j] >= '0' && format[j] <= '9')
         v = std::min(v * 10 + (format[j++] - '0'), kMaxWidth);
-      if (v) spec += std::to_string(v);
+      if (v) pattern += std::to_string(v);
     };
     number();
     if (j < format.size() && format[j] == '.') {
-      spec.push_back('.');
+      pattern.push_back('.');
       ++j;
       number();
     }
@@ -106,30 +106,30 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
         break;
       case 'd':
       case 'i':
-        if (wide64) out += Printf(spec + "lld", static_cast<long long>(args.U64()));
-        else if (shortForm) out += Printf(spec + "d", static_cast<int16_t>(args.U32()));
-        else out += Printf(spec + "d", static_cast<int32_t>(args.U32()));
+        if (wide64) out += Printf(pattern + "lld", static_cast<long long>(args.U64()));
+        else if (shortForm) out += Printf(pattern + "d", static_cast<int16_t>(args.U32()));
+        else out += Printf(pattern + "d", static_cast<int32_t>(args.U32()));
         break;
       case 'u':
       case 'x':
       case 'X':
       case 'o':
         if (wide64) {
-          out += Printf(spec + "ll" + conversion, static_cast<unsigned long long>(args.U64()));
+          out += Printf(pattern + "ll" + conversion, static_cast<unsigned long long>(args.U64()));
         } else {
           uint32_t v = args.U32();
           if (shortForm) v &= 0xFFFF;
-          out += Printf(spec + conversion, v);
+          out += Printf(pattern + conversion, v);
         }
         break;
       case 'p':
-        out += Printf(spec + "08X", args.U32());
+        out += Printf(pattern + "08X", args.U32());
         break;
       case 'c':
-        out += Printf(spec + "c", static_cast<int>(static_cast<uint8_t>(args.U32())));
+        out += Printf(pattern + "c", static_cast<int>(static_cast<uint8_t>(args.U32())));
         break;
       case 'C':
-        out += Printf(spec + "c", static_cast<int>(static_cast<uint8_t>(args.U32())));
+        out += Printf(pattern + "c", static_cast<int>(static_cast<uint8_t>(args.U32())));
         break;
       case 's':
       case 'S': {
@@ -137,17 +137,17 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
         bool wide = (conversion == 's') == longForm;
         std::string text = p == 0 ? "(null)" : wide ? Narrow(machine.WideString(p))
                                                     : machine.String(p);
-        out += Printf(spec + "s", text.c_str());
+        out += Printf(pattern + "s", text.c_str());
         break;
       }
       case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
-        out += Printf(spec + conversion, args.Double());
+        out += Printf(pattern + conversion, args.Double());
         break;
       case 'n':
         args.U32();
         break;
       default:
-        out += spec;
+        out += pattern;
         out.push_back(conversion);
     }
   }

@@ -19,7 +19,7 @@ class RemoteDebugTarget final : public DebugTarget {
   explicit RemoteDebugTarget(int fd) : fd_(fd) {}
   ~RemoteDebugTarget() override { ::close(fd_); }
 
-  bool CreateProcess(const std::string&, const std::string&) override {
+  bool CreateProcessA(const std::string&, const std::string&) override {
     lastError_ = ERROR_INVALID_PARAMETER;
     return false;
   }

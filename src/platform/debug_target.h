@@ -221,7 +221,7 @@ class DebugTarget {
 
   // Starts a program stopped under this debugger (DEBUG_PROCESS | DEBUG_ONLY_THIS_PROCESS).
   // The first token of commandLine names the executable; directory is its start directory.
-  virtual bool CreateProcess(const std::string& commandLine, const std::string& directory) = 0;
+  virtual bool CreateProcessA(const std::string& commandLine, const std::string& directory) = 0;
   // Attaches to a running program by process id.
   virtual bool DebugActiveProcess(uint32_t processId) = 0;
 

@@ -20,7 +20,7 @@ class Session {
     options.systemDir = EMU_SYSTEM_DIR;
     options.output = [this](int, std::string_view text) { output.append(text); };
     target = MakeEmulatorDebugTarget(options);
-    started = target->CreateProcess(commandLine, EMU_PROGRAMS);
+    started = target->CreateProcessA(commandLine, EMU_PROGRAMS);
   }
 
   // The next event; the previous one must have been continued.
