@@ -64,8 +64,9 @@ class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
     options.debugged = true;
     options.output = options_.output;
     std::string error;
-    machine_ = Machine::Create(options, error);
-    if (!machine_) return Fail(ERROR_FILE_NOT_FOUND);
+    uint32_t code = 0;
+    machine_ = Machine::Create(options, error, &code);
+    if (!machine_) return Fail(code);
     thread_ = std::thread([this] { Loop(); });
     return true;
   }

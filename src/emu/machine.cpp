@@ -34,13 +34,18 @@ Machine::~Machine() {
   if (uc_) uc_close(uc_);
 }
 
-std::unique_ptr<Machine> Machine::Create(const MachineOptions& options, std::string& error) {
+std::unique_ptr<Machine> Machine::Create(const MachineOptions& options, std::string& error,
+                                         uint32_t* errorCode) {
   std::unique_ptr<Machine> machine(new Machine(options));
   if (!machine->uc_) {
     error = "the CPU emulator cannot be started";
+    if (errorCode) *errorCode = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
-  if (!machine->Start(error)) return nullptr;
+  if (!machine->Start(error)) {
+    if (errorCode) *errorCode = machine->loadError_;
+    return nullptr;
+  }
   return machine;
 }
 
@@ -83,6 +88,7 @@ bool Machine::Start(std::string& error) {
   runtime_.argv = SplitCommandLine(options_.commandLine);
   if (runtime_.argv.empty()) {
     error = "no program named";
+    loadError_ = ERROR_FILE_NOT_FOUND;
     return false;
   }
   namespace fs = std::filesystem;

@@ -91,7 +91,9 @@ enum class RunResult { Event, Interrupted, Idle, Finished };
 
 class Machine {
  public:
-  static std::unique_ptr<Machine> Create(const MachineOptions& options, std::string& error);
+  // On failure error says why and errorCode (when given) is the system's code for it.
+  static std::unique_ptr<Machine> Create(const MachineOptions& options, std::string& error,
+                                         uint32_t* errorCode = nullptr);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -254,6 +256,7 @@ class Machine {
   bool exiting_ = false;
   uint32_t exitCode_ = 0;
   std::optional<EXCEPTION_RECORD> fatal_;
+  uint32_t loadError_ = ERROR_NOT_ENOUGH_MEMORY;  // why the program could not be started
 };
 
 }  // namespace mirel::emu

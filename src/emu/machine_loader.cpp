@@ -74,6 +74,7 @@ Module* Machine::LoadModule(const std::string& nameOrPath, bool isMain, int dept
                             std::string& error) {
   if (depth > kMaxImportDepth) {
     error = "DLLs import each other too deeply";
+    loadError_ = ERROR_BAD_EXE_FORMAT;
     return nullptr;
   }
   std::string path = nameOrPath;
@@ -85,15 +86,20 @@ Module* Machine::LoadModule(const std::string& nameOrPath, bool isMain, int dept
     path = LocateDll(nameOrPath, system);
     if (path.empty()) {
       error = "cannot find the DLL " + nameOrPath;
+      loadError_ = ERROR_MOD_NOT_FOUND;
       return nullptr;
     }
   }
   std::vector<uint8_t> file;
-  if (!ReadFile(path, file, error)) return nullptr;
+  if (!ReadFile(path, file, error)) {
+    loadError_ = ERROR_FILE_NOT_FOUND;
+    return nullptr;
+  }
   std::string why;
   auto image = ParsePeImage(file, why);
   if (!image) {
     error = path + ": " + why;
+    loadError_ = ERROR_BAD_EXE_FORMAT;
     return nullptr;
   }
   auto module = std::make_unique<Module>();
@@ -130,6 +136,7 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
   if (!memory_.IsFree(base, image.sizeOfImage)) {
     if (!image.hasRelocations) {
       error = module.name + " cannot be loaded at its base address and has no relocations";
+      loadError_ = ERROR_BAD_EXE_FORMAT;
       return false;
     }
     base = 0;
@@ -137,6 +144,7 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
   auto at = memory_.Allocate(base, image.sizeOfImage, PAGE_READWRITE, MEM_IMAGE, kDllSearchFrom);
   if (!at) {
     error = "no room in the address space for " + module.name;
+    loadError_ = ERROR_NOT_ENOUGH_MEMORY;
     return false;
   }
   module.base = *at;
@@ -180,6 +188,7 @@ bool Machine::BindImports(Module& module, int depth, std::string& error) {
     for (const PeImportEntry& entry : import.entries) {
       auto address = ExportAddress(*dll, entry.name, entry.byOrdinal ? entry.ordinal : 0);
       if (!address) {
+        loadError_ = ERROR_PROC_NOT_FOUND;
         error = (entry.byOrdinal ? "ordinal " + std::to_string(entry.ordinal) : entry.name) +
                 " is not in " + import.dll + " (needed by " + module.name + ")";
         return false;

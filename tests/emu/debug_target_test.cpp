@@ -314,6 +314,15 @@ TEST_F(Debuggee, FsSelectorLeadsToTheThreadBlock) {
   EXPECT_EQ(s.ExitCode(), 9u);
 }
 
+TEST(DebugTarget, ProgramThatCannotStartSaysWhy) {
+  Session absent("absent.exe");
+  EXPECT_FALSE(absent.started);
+  EXPECT_EQ(absent.target->GetLastError(), static_cast<uint32_t>(ERROR_FILE_NOT_FOUND));
+  Session notAProgram("libmy_dll.a");  // an import library, not a program
+  EXPECT_FALSE(notAProgram.started);
+  EXPECT_EQ(notAProgram.target->GetLastError(), static_cast<uint32_t>(ERROR_BAD_EXE_FORMAT));
+}
+
 TEST(DebugTarget, UnhandledFaultComesFirstThenSecondChance) {
   Session s("fault.exe");
   DEBUG_EVENT first = s.RunTo(EXCEPTION_DEBUG_EVENT, EXCEPTION_ACCESS_VIOLATION);
