@@ -14,6 +14,8 @@ namespace mirel::emu {
 namespace {
 
 constexpr uint32_t kUserFlags = 0x00240DD5;  // CF PF AF ZF SF TF DF OF AC ID
+// An end address no run reaches: runs end from hooks only (one that ended at its end address
+// may not start again there).
 constexpr uint64_t kNeverStop = 0xFFFFFFFF;
 constexpr uint32_t kTimeSliceInstructions = 200000;
 
@@ -334,7 +336,13 @@ Thread* Machine::PickThread() {
     if (t.exited || t.suspendCount > 0) continue;
     if (t.ready || t.wakeAt) {
       Activate(t);
-      if (t.ready && t.ready()) {
+      bool ready = false;
+      try {
+        ready = t.ready && t.ready();
+      } catch (const GuestFault&) {
+        ready = true;  // what it waited on is gone: let the thread run into it
+      }
+      if (ready) {
         t.ready = nullptr;
         t.wakeAt.reset();
         t.timedOut = nullptr;
