@@ -48,6 +48,10 @@ TEST(MachineRun, UnhandledFaultEndsTheProgramWithItsCode) {
   EXPECT_EQ(run.exitCode, EXCEPTION_ACCESS_VIOLATION);
 }
 
+TEST(MachineRun, EndlessRecursionIsAStackOverflow) {
+  EXPECT_EQ(RunProgram("recursion.exe").exitCode, EXCEPTION_STACK_OVERFLOW);
+}
+
 TEST(MachineRun, ThreadsShareWorkUnderACriticalSection) {
   RunOutcome run = RunProgram("threads.exe");
   EXPECT_EQ(run.out, "total 6000 codes 1 2\n");
