@@ -486,10 +486,9 @@ void Machine::HandleMemoryFault() {
       r.ExceptionInformation[0] = 0;
   }
   r.ExceptionInformation[1] = stop_.address;
-  // Running off the bottom of the stack is the system's stack overflow.
-  constexpr uint32_t kStackGuard = 0x10000;
+  // Running into the guard below the stack is the system's stack overflow.
   uint32_t limit = current_->stackLimit;
-  if (stop_.address < limit && stop_.address + kStackGuard >= limit)
+  if (stop_.address < limit && stop_.address >= limit - kStackGuard)
     r.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
   RaiseException(r);
 }

@@ -27,6 +27,7 @@ struct uc_context;
 namespace mirel::emu {
 
 using Clock = std::chrono::steady_clock;
+constexpr uint32_t kStackGuard = 0x10000;  // no-access bytes below every thread's stack
 class HostCall;
 using HostFunction = void (*)(HostCall& call);  // see host_functions.h
 

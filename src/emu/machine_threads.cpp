@@ -26,10 +26,14 @@ Thread& Machine::NewThread(uint32_t stackSize) {
   uint32_t teb = kPeb - kPageSize;
   while (!memory_.IsFree(teb, kPageSize)) teb -= kPageSize;
   memory_.Allocate(teb, kPageSize, PAGE_READWRITE, MEM_PRIVATE);
-  uint32_t stack = memory_.Allocate(0, stackSize, PAGE_READWRITE, MEM_PRIVATE).value_or(0);
+  // Below each stack lies a guard the program may not touch: running into it is a stack
+  // overflow, never a write into a neighbour.
+  uint32_t stack =
+      memory_.Allocate(0, kStackGuard + stackSize, PAGE_READWRITE, MEM_PRIVATE).value_or(0);
+  memory_.Protect(stack, kStackGuard, PAGE_NOACCESS, nullptr);
   t->teb = teb;
-  t->stackLimit = stack;
-  t->stackBase = stack + stackSize;
+  t->stackLimit = stack + kStackGuard;
+  t->stackBase = stack + kStackGuard + stackSize;
   uint32_t fields[][2] = {{0x00, 0xFFFFFFFF},  // no exception handler yet
                           {0x04, t->stackBase},
                           {0x08, t->stackLimit},
