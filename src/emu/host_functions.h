@@ -1,0 +1,43 @@
+#pragma once
+// Functions of our system DLLs that run on the host. In the DLL each one is a stub
+// "int 0x80; ret n": the machine finds the stub by its export and calls the function here with
+// the guest's arguments on the stack, then the stub returns to the caller.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "emu/machine.h"
+
+namespace mirel::emu {
+
+class HostCall {
+ public:
+  HostCall(Machine& machine, uint32_t esp) : m(machine), esp_(esp) {}
+
+  // Argument i (0 first) as the caller pushed it.
+  uint32_t Arg(int i) { return m.U32(esp_ + 4 + 4 * i); }
+  uint32_t ArgAddress(int i) const { return esp_ + 4 + 4 * i; }
+  // Sets EAX for the caller; a function that never calls it leaves the registers alone.
+  void Return(uint32_t value) { eax_ = value; }
+  std::optional<uint32_t> Result() const { return eax_; }
+
+  Machine& m;
+
+ private:
+  uint32_t esp_;
+  std::optional<uint32_t> eax_;
+};
+
+struct HostEntry {
+  const char* name;
+  HostFunction function;
+};
+
+std::span<const HostEntry> Kernel32Functions();
+std::span<const HostEntry> MsvcrtFunctions();
+
+// The host function behind an export of one of our DLLs, or null.
+HostFunction FindHostFunction(std::string_view dll, std::string_view name);
+
+}  // namespace mirel::emu

@@ -1,0 +1,42 @@
+#pragma once
+// What the system DLLs of our own remember between calls: the C runtime's streams, exit
+// handlers and signals, the thread-local slots, the unhandled-exception filter.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mirel::emu {
+
+struct GuestFile {
+  int fd = -1;
+  bool owned = false;  // closed by fclose (not one of the standard streams)
+  bool eof = false;
+  bool error = false;
+  int pushedBack = -1;  // ungetc
+};
+
+struct RecursiveLock {
+  uint32_t owner = 0;  // thread id
+  uint32_t count = 0;
+};
+
+struct RuntimeState {
+  std::map<uint32_t, RecursiveLock> crtLocks;  // msvcrt's _lock numbers
+  std::vector<uint32_t> atExit;         // guest functions, called last first
+  std::map<int, uint32_t> signals;      // signal number -> guest handler
+  std::map<uint32_t, GuestFile> files;  // guest FILE address -> host stream
+  uint32_t iob = 0;                     // msvcrt's _iob[3]
+  uint32_t unhandledFilter = 0;
+  uint64_t tlsSlotsUsed = 0;            // TlsAlloc bitmap
+  std::vector<std::string> argv;
+  std::string currentDirectory;
+  uint32_t randomState = 1;
+  // Guest copies made once and handed out again.
+  uint32_t commandLineA = 0;
+  uint32_t commandLineW = 0;
+  uint32_t argvBlock = 0;
+  uint32_t scratch = 0;  // strerror, asctime and the like
+};
+
+}  // namespace mirel::emu

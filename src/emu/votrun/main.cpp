@@ -1,0 +1,77 @@
+// votrun [--attachable] <program.exe> [arguments]: runs a 32-bit Windows console program in
+// the emulator. Its console output goes to our standard streams and its exit code becomes
+// ours. With --attachable a debugger of the same user may attach by our process id.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "emu/command_line.h"
+#include "emu/debug_server.h"
+#include "emu/emulator_debug_target.h"
+#include "emu/machine.h"
+#include "emu/system_dir.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: votrun [--attachable] <program.exe> [arguments]\n");
+  return 2;
+}
+
+void ReportFatal(const char* program, const std::optional<mirel::EXCEPTION_RECORD>& fatal) {
+  if (fatal)
+    std::fprintf(stderr, "votrun: %s ended by exception 0x%08X at 0x%08X\n", program,
+                 fatal->ExceptionCode, fatal->ExceptionAddress);
+}
+
+int RunAttachable(const mirel::emu::MachineOptions& options, const char* program) {
+  using namespace mirel::emu;
+  std::string error;
+  auto run = AttachableRun::Start(options, error);
+  if (!run) {
+    std::fprintf(stderr, "votrun: %s\n", error.c_str());
+    return 1;
+  }
+  auto server = DebugServer::Listen(*run, error);
+  if (!server) std::fprintf(stderr, "votrun: no debugger can attach: %s\n", error.c_str());
+  uint32_t code = run->WaitForExit();
+  server.reset();
+  ReportFatal(program, run->FatalException());
+  return static_cast<int>(code & 0xFF);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace mirel::emu;
+  int first = argc > 1 && std::string(argv[1]) == "--attachable" ? 2 : 1;
+  if (argc <= first) return Usage();
+  MachineOptions options;
+  for (int i = first; i < argc; ++i) {
+    if (i > first) options.commandLine += ' ';
+    options.commandLine += QuoteArgument(argv[i]);
+  }
+  options.systemDir = DefaultSystemDir();
+  if (first == 2) return RunAttachable(options, argv[first]);
+  std::string error;
+  auto machine = Machine::Create(options, error);
+  if (!machine) {
+    std::fprintf(stderr, "votrun: %s\n", error.c_str());
+    return 1;
+  }
+  mirel::DEBUG_EVENT event;
+  for (;;) {
+    RunResult result = machine->Run(event);
+    if (result == RunResult::Finished) break;
+    if (result == RunResult::Event) {
+      machine->Continue(mirel::DBG_CONTINUE);
+    } else if (result == RunResult::Idle) {
+      auto wake = machine->NextWake();
+      auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+      std::this_thread::sleep_until(wake && *wake < limit ? *wake : limit);
+    }
+  }
+  ReportFatal(argv[first], machine->FatalException());
+  return static_cast<int>(machine->ExitCode() & 0xFF);
+}

@@ -1,0 +1,36 @@
+#include "emu_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace mirel::emu {
+
+MachineOptions TestOptions(const std::string& commandLine, bool debugged) {
+  MachineOptions options;
+  options.commandLine = commandLine;
+  options.directory = EMU_PROGRAMS;
+  options.systemDir = EMU_SYSTEM_DIR;
+  options.debugged = debugged;
+  return options;
+}
+
+RunOutcome RunProgram(const std::string& commandLine) {
+  RunOutcome outcome;
+  MachineOptions options = TestOptions(commandLine);
+  options.output = [&](int fd, std::string_view text) {
+    (fd == 1 ? outcome.out : outcome.err).append(text);
+  };
+  std::string error;
+  auto machine = Machine::Create(options, error);
+  EXPECT_TRUE(machine) << error;
+  if (!machine) return outcome;
+  DEBUG_EVENT event;
+  for (int guard = 0; guard < 1000000; ++guard) {
+    RunResult r = machine->Run(event);
+    if (r == RunResult::Finished) break;
+    if (r == RunResult::Event) machine->Continue(DBG_CONTINUE);
+  }
+  outcome.exitCode = machine->ExitCode();
+  return outcome;
+}
+
+}  // namespace mirel::emu

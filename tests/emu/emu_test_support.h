@@ -1,0 +1,20 @@
+#pragma once
+// Running the test programs (built by the cross compiler into EMU_PROGRAMS) in the emulator.
+#include <cstdint>
+#include <string>
+
+#include "emu/machine.h"
+
+namespace mirel::emu {
+
+struct RunOutcome {
+  std::string out;
+  std::string err;
+  uint32_t exitCode = 0;
+};
+
+// Options for a command line whose program lies in the test programs' directory.
+MachineOptions TestOptions(const std::string& commandLine, bool debugged = false);
+RunOutcome RunProgram(const std::string& commandLine);
+
+}  // namespace mirel::emu
