@@ -13,8 +13,8 @@
 namespace {
 
 // A C file of small functions with comments, strings, character constants and directives.
-const mirel::TextLines& CFile() {
-  static const mirel::TextLines lines = [] {
+const mirel::LineList& CFile() {
+  static const mirel::LineList lines = [] {
     std::vector<std::string> v;
     for (int f = 0; v.size() < 100000; ++f) {
       std::string n = std::to_string(f);
@@ -33,7 +33,7 @@ const mirel::TextLines& CFile() {
       v.push_back("}");
       v.push_back("");
     }
-    return mirel::TextLines(std::move(v));
+    return mirel::LineList(std::move(v));
   }();
   return lines;
 }

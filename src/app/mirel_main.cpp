@@ -2,10 +2,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "gui/main_frame.h"
-#include "gui/output_window.h"
-#include "gui/qt_host.h"
+#include "gui/ide_frame.h"
 
 namespace {
 
@@ -18,6 +17,17 @@ bool HasDisplay() {
   return false;
 }
 
+// The arguments as one command line, names with blanks in double quotes.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (!line.empty()) line += ' ';
+    line += a.find_first_of(" \t") == std::string::npos ? a : "\"" + a + "\"";
+  }
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,10 +38,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  mirel::QtHost host;
-  mirel::MainFrame frame;
-  host.SetFrame(&frame);
-  host.SetOutput(frame.Output());
-  frame.show();
+  mirel::IdeFrame ide(QCoreApplication::applicationFilePath().toStdString());
+  if (!ide.Start(CommandLine(argc, argv))) return 0;
   return app.exec();
 }

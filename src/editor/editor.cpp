@@ -25,12 +25,23 @@ Editor::~Editor() {
 
 View* Editor::OpenView(ChildId window, const std::string& path) {
   Document* doc = OpenDocument(ctx, documents, path);
-  if (!doc) return nullptr;
-  views_.push_back(std::make_unique<View>(window, *doc));
+  return doc ? &AttachView(window, *doc) : nullptr;
+}
+
+View& Editor::AttachView(ChildId window, Document& doc) {
+  views_.push_back(std::make_unique<View>(window, doc));
   View* view = views_.back().get();
   ComputeMetrics(*view);
   MakeCurrent(*view);
-  return view;
+  if (viewAttached) viewAttached(*view);
+  return *view;
+}
+
+void Editor::DetachView(ChildId window) {
+  auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& v) { return v->window == window; });
+  if (it == views_.end()) return;
+  if (active_ == it->get()) active_ = nullptr;
+  views_.erase(it);
 }
 
 View* Editor::ViewOf(ChildId window) const {
@@ -56,19 +67,20 @@ void Editor::MakeCurrent(View& view) {
   view.RequestRedraw(kRedrawAll);
 }
 
-bool Editor::CloseView(View& view, bool ask) {
+bool Editor::MayClose(View& view) {
   Document& doc = *view.doc;
-  if (ask && doc.viewCount == 1 && doc.Has(kDocModified) && !doc.Has(kDocInternalBuffer)) {
-    Answer a = AskYesNoCancel(ctx.host, FormatText(1209, ToLower(doc.name).c_str()));
-    if (a == Answer::Cancel) return false;
-    if (a == Answer::Yes) {
-      MakeCurrent(view);
-      if (!SaveDocument(ctx, doc)) return false;
-    }
-  }
-  if (active_ == &view) active_ = nullptr;
-  auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& v) { return v.get() == &view; });
-  views_.erase(it);
+  if (doc.viewCount != 1 || !doc.Has(kDocModified) || doc.Has(kDocInternalBuffer)) return true;
+  Answer a = AskYesNoCancel(ctx.host, FormatText(1209, ToLower(doc.name).c_str()));
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::No) return true;
+  MakeCurrent(view);
+  return SaveDocument(ctx, doc) == 1;
+}
+
+bool Editor::CloseView(View& view, bool ask) {
+  if (ask && !MayClose(view)) return false;
+  Document& doc = *view.doc;
+  DetachView(view.window);
   if (doc.viewCount == 0) documents.Remove(&doc);
   return true;
 }

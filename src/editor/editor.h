@@ -66,18 +66,28 @@ class Editor {
   std::function<std::vector<ContextItem>(View&, const std::string& word)> contextItems;
   // Typing Ctrl with a letter: the macro's text and the caret's place in it; false when none.
   std::function<bool(char letter, std::string& text, int& position)> macroFor;
+  // A window got its view: the front end puts the view's widget in it.
+  std::function<void(View&)> viewAttached;
+  // Brings a document's comment spans up to date before it is drawn.
+  std::function<void(Document&)> refreshSpans;
   // A view's window needs painting.
   std::function<void(View&)> requestPaint;
 
   // Opens a window's view of a file (read when it is not open yet); null when that failed.
   View* OpenView(ChildId window, const std::string& path);
+  // A window shows an open document.
+  View& AttachView(ChildId window, Document& doc);
+  // The window went: its view goes; the document stays for its owner to free.
+  void DetachView(ChildId window);
+  // A window may close: a modified document shown nowhere else asks 1209 (Yes saves; a failed
+  // save keeps the window, as Cancel does).
+  bool MayClose(View& view);
   View* ViewOf(ChildId window) const;
   View* Active() const { return active_; }
   const std::vector<std::unique_ptr<View>>& Views() const { return views_; }
   // Makes a window's view the one edits and commands act on.
   void MakeCurrent(View& view);
-  // Closes a view; a modified document asks 1209 first when ask is set. False when the user
-  // kept the window (Cancel, or a failed save).
+  // MayClose (when ask is set), DetachView, then the document goes when no window shows it.
   bool CloseView(View& view, bool ask = true);
   // The window's size in pixels; recomputes rows and columns.
   void SetClientSize(View& view, int width, int height);

@@ -138,6 +138,7 @@ std::vector<ColourRun> ColourLine(Editor& editor, View& view, LineRecord* line) 
 
 void PaintView(Editor& editor, View& view, Canvas& canvas) {
   Document& doc = *view.doc;
+  if (editor.refreshSpans) editor.refreshSpans(doc);
   const ViewMetrics& m = view.metrics;
   const int tab = editor.ctx.TabSize();
   const EditorColours& colours = editor.colours;

@@ -100,6 +100,7 @@ DocumentId Application::OpenDocument(const std::string& path) {
   if (!doc) return 0;
   ChildId window = mdi_.CreateChild(ToLower(documents_.Name(doc)));
   state_.windows.push_back({window, doc});
+  documents_.ShownIn(doc, window);
   return doc;
 }
 
@@ -108,6 +109,7 @@ void Application::CloseWindow(ChildId window) {
   if (it == state_.windows.end()) return;
   DocumentId doc = it->document;
   state_.windows.erase(it);
+  documents_.WindowClosed(window);
   mdi_.DestroyChild(window);
   if (WindowOf(doc)) return;  // another window still shows it
   if (!documents_.Internal(doc)) RememberRecentFile(documents_.Name(doc));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mdi_client.h"
+
 namespace mirel {
 
 // 0 means no document.
@@ -23,6 +25,15 @@ class DocumentPort {
   virtual DocumentId Open(const std::string& path) = 0;
   // Forgets a document whose last window closed.
   virtual void Close(DocumentId doc) = 0;
+  // A new window shows the document.
+  virtual void ShownIn(DocumentId doc, ChildId window) { (void)doc, (void)window; }
+  // The user closes a window: false keeps it (the document's own question was cancelled).
+  virtual bool MayCloseWindow(ChildId window) {
+    (void)window;
+    return true;
+  }
+  // A window went away.
+  virtual void WindowClosed(ChildId window) { (void)window; }
   virtual std::string Name(DocumentId doc) const = 0;
   // Takes a new name; the document is modified and no longer the internal buffer.
   virtual void Rename(DocumentId doc, const std::string& path) = 0;

@@ -32,6 +32,19 @@ DocumentId EditorDocuments::Open(const std::string& path) {
   return doc ? IdOf(doc) : 0;
 }
 
+void EditorDocuments::ShownIn(DocumentId doc, ChildId window) {
+  if (Document* d = Get(doc); d && editor_) editor_->AttachView(window, *d);
+}
+
+bool EditorDocuments::MayCloseWindow(ChildId window) {
+  View* view = editor_ ? editor_->ViewOf(window) : nullptr;
+  return !view || editor_->MayClose(*view);
+}
+
+void EditorDocuments::WindowClosed(ChildId window) {
+  if (editor_) editor_->DetachView(window);
+}
+
 void EditorDocuments::Close(DocumentId doc) {
   if (Document* d = Get(doc); d && list_.Remove(d)) ids_.erase(doc);
 }

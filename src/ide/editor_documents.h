@@ -5,6 +5,7 @@
 #include <map>
 
 #include "editor/document_list.h"
+#include "editor/editor.h"
 #include "editor/editor_context.h"
 #include "ide/document_port.h"
 
@@ -13,6 +14,12 @@ namespace mirel {
 class EditorDocuments : public DocumentPort {
  public:
   EditorDocuments(EditorContext& ctx, DocumentList& list) : ctx_(ctx), list_(list) {}
+
+  // The views of the documents' windows; without it the documents keep their own positions.
+  void SetEditor(Editor* editor) { editor_ = editor; }
+  void ShownIn(DocumentId doc, ChildId window) override;
+  bool MayCloseWindow(ChildId window) override;
+  void WindowClosed(ChildId window) override;
 
   // The function finder of a document's language, once the language support has one.
   std::function<std::vector<FunctionLine>(Document&)> findFunctions;
@@ -51,6 +58,7 @@ class EditorDocuments : public DocumentPort {
  private:
   EditorContext& ctx_;
   DocumentList& list_;
+  Editor* editor_ = nullptr;
   std::map<DocumentId, Document*> ids_;
   DocumentId next_ = 1;
 };

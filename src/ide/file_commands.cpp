@@ -98,7 +98,8 @@ void RegisterFileCommands(Application& app) {
   on(1106, [](Application& a) { a.OnClose(); });
   on(1107, [](Application& a) { InfoBox(a.GetHost(), Format("Mirel\n%s", Text(4233))); });
   on(1109, [](Application& a) {
-    if (ChildId active = a.Mdi().Active()) a.CloseWindow(active);
+    if (ChildId active = a.Mdi().Active(); active && a.Documents().MayCloseWindow(active))
+      a.CloseWindow(active);
   });
   on(1112, [](Application& a) {
     if (DocumentId doc = a.ActiveDocument()) a.Documents().CopySelection(doc);

@@ -2,7 +2,7 @@
 
 namespace mirel {
 
-TextLines TextLines::FromText(std::string_view text) {
+LineList LineList::FromText(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
   for (char c : text) {
@@ -14,7 +14,7 @@ TextLines TextLines::FromText(std::string_view text) {
     }
   }
   if (!line.empty()) lines.push_back(std::move(line));
-  return TextLines(std::move(lines));
+  return LineList(std::move(lines));
 }
 
 }  // namespace mirel

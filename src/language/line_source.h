@@ -18,12 +18,12 @@ class LineSource {
   virtual LineRecord* Record(int) const { return nullptr; }
 };
 
-class TextLines : public LineSource {
+class LineList : public LineSource {
  public:
-  TextLines() = default;
-  explicit TextLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  LineList() = default;
+  explicit LineList(std::vector<std::string> lines) : lines_(std::move(lines)) {}
   // Splits at line feeds, dropping carriage returns; a final line feed adds no empty line.
-  static TextLines FromText(std::string_view text);
+  static LineList FromText(std::string_view text);
 
   int Count() const override { return static_cast<int>(lines_.size()); }
   std::string_view Line(int index) const override { return lines_[index]; }

@@ -9,7 +9,7 @@ namespace {
 
 // "name paren body end" per function: the "(" line, the "{" line and the "}" line, all 1-based.
 std::string Functions(std::string_view text) {
-  TextLines lines = TextLines::FromText(text);
+  LineList lines = LineList::FromText(text);
   FunctionList list;
   ScanCFunctions(lines, list);
   EXPECT_TRUE(list.upToDate);
@@ -59,7 +59,7 @@ TEST(FindCFunctions, Table) {
 }
 
 TEST(FindCFunctions, FunctionListLookups) {
-  TextLines lines = TextLines::FromText("int a(void)\n{\n}\n\nint b(void)\n{\n  x;\n}\n");
+  LineList lines = LineList::FromText("int a(void)\n{\n}\n\nint b(void)\n{\n  x;\n}\n");
   FunctionList list;
   ASSERT_EQ(ScanCFunctions(lines, list), 2);
   EXPECT_EQ(list.FindFunction("b"), &list.entries[1]);

@@ -22,7 +22,7 @@ class CommentRangesTest : public ::testing::Test {
  protected:
   void SetUp() override { languages.CreateBuiltinLanguages(); }
   std::string Scan(const char* language, std::string_view text) {
-    TextLines lines = TextLines::FromText(text);
+    LineList lines = LineList::FromText(text);
     CommentRanges spans;
     ScanComments(*languages.FindLanguage(language), lines, spans);
     return Show(spans);
@@ -53,7 +53,7 @@ TEST_F(CommentRangesTest, GenericScannerWithoutLineCommentsClosesOnTheSameCharac
   LanguageRecord& mine = languages.AddUserLanguage("Mine");
   mine.commentChar = "#";
   mine.flags = kLanguageBuiltin;
-  TextLines lines = TextLines::FromText("a # b\nc # d");
+  LineList lines = LineList::FromText("a # b\nc # d");
   CommentRanges spans;
   ScanComments(mine, lines, spans);
   EXPECT_EQ(Show(spans), "0.2-1.3");
@@ -80,12 +80,12 @@ TEST_F(CommentRangesTest, RangeRescanAgreesWithWholeRescan) {
       {1, "two */ int b; /*"}, // opens one more at the line end
   };
   for (const auto& e : edits) {
-    TextLines before(text);
+    LineList before(text);
     CommentRanges spans;
     ScanComments(c, before, spans);
     std::vector<std::string> changed = text;
     changed[e.line] = e.newText;
-    TextLines after(changed);
+    LineList after(changed);
     LanguageChanged(c, after, spans, e.line, 0, ' ');
     CommentRanges whole;
     ScanComments(c, after, whole);
@@ -111,13 +111,13 @@ TEST_F(CommentRangesTest, RangeRescanAgreesOnGeneratedEdits) {
     for (int round = 0; round < 2000; ++round) {
       std::vector<std::string> text(1 + next(8));
       for (auto& l : text) l = line();
-      TextLines before(text);
+      LineList before(text);
       CommentRanges spans;
       ScanComments(language, before, spans);
       std::string old = Show(spans);
       int edited = static_cast<int>(next(static_cast<unsigned>(text.size())));
       text[edited] = line();
-      TextLines after(text);
+      LineList after(text);
       LanguageChanged(language, after, spans, edited, 0, ' ');
       CommentRanges whole;
       ScanComments(language, after, whole);

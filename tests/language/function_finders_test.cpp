@@ -14,7 +14,7 @@ class FunctionFindersTest : public ::testing::Test {
   void SetUp() override { languages.CreateBuiltinLanguages(); }
   // "name start-end" per function, lines from 1.
   std::string Find(const LanguageRecord& language, std::string_view text, int* result = nullptr) {
-    TextLines lines = TextLines::FromText(text);
+    LineList lines = LineList::FromText(text);
     FunctionList list;
     int found = FindFunctions(host, language, {"prog.x", lines}, list);
     if (result) *result = found;

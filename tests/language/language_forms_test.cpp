@@ -66,7 +66,7 @@ TEST_F(LanguageFormsTest, LanguagePageWithoutDocumentOrProject) {
 }
 
 TEST_F(LanguageFormsTest, FunctionListSortsAndSelects) {
-  TextLines lines = TextLines::FromText("int zeta(void) {}\nint alpha(void) {}\nint mid(void) {}\n");
+  LineList lines = LineList::FromText("int zeta(void) {}\nint alpha(void) {}\nint mid(void) {}\n");
   FunctionList list;
   ScanCFunctions(lines, list);
   host.forms.push_back([](Form& f) {

@@ -25,7 +25,7 @@ TEST(ScannerRobustness, ArbitraryTextGetsAnAnswer) {
     for (auto& line : text)
       for (unsigned k = next(14); k > 0; --k) line += alphabet[next(static_cast<unsigned>(alphabet.size()))];
     if (round % 7 == 0) text.push_back("__declspec");
-    TextLines lines(text);
+    LineList lines(text);
     FunctionList list;
     ScanCFunctions(lines, list);
     for (const auto& f : list.entries) {

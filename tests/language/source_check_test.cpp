@@ -6,7 +6,7 @@ namespace mirel {
 namespace {
 
 std::string Check(int (*check)(const SourceText&, std::string*), std::string_view text) {
-  TextLines lines = TextLines::FromText(text);
+  LineList lines = LineList::FromText(text);
   std::string message;
   int ok = check({"t.c", lines}, &message);
   EXPECT_EQ(ok, message.empty() ? 1 : 0) << text;

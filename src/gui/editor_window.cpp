@@ -1,0 +1,196 @@
+#include "gui/editor_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "editor/view_input.h"
+#include "editor/view_motion.h"
+#include "editor/view_paint.h"
+#include "gui/qt_canvas.h"
+
+namespace mirel {
+
+namespace {
+int Modifiers(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ControlModifier) ? kModCtrl : 0) | ((m & Qt::AltModifier) ? kModAlt : 0) |
+         ((m & Qt::ShiftModifier) ? kModShift : 0);
+}
+}  // namespace
+
+EditorWindow::EditorWindow(Editor& editor, ChildId window, QWidget* parent)
+    : QWidget(parent), editor_(editor), window_(window) {
+  setObjectName("clMDIDocument");
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::IBeamCursor);
+  bar_ = new QScrollBar(Qt::Vertical, this);
+  connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
+    View* v = GetView();
+    if (!v || updatingBar_) return;
+    ScrollBarCommand(editor_, *v, ScrollAction::Thumb, value);
+    After();
+  });
+  blink_ = new QTimer(this);
+  connect(blink_, &QTimer::timeout, this, [this] {
+    caretOn_ = !caretOn_;
+    update();
+  });
+  blink_->start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
+}
+
+int EditorWindow::VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+  }
+}
+
+void EditorWindow::After() {
+  editor_.Refresh();
+  caretOn_ = true;
+  update();
+  if (changed) changed();
+}
+
+void EditorWindow::paintEvent(QPaintEvent*) {
+  View* v = GetView();
+  QPainter painter(this);
+  if (!v) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  QtCanvas canvas(painter, font());
+  PaintView(editor_, *v, canvas);
+  if (caretOn_ && hasFocus() && canvas.Caret().width() > 0) {
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(canvas.Caret(), Qt::black);
+  }
+  ScrollBarState state = VerticalBar(*v);
+  updatingBar_ = true;
+  bar_->setVisible(state.visible);
+  bar_->setRange(0, state.maximum);
+  bar_->setPageStep(std::max(1, v->metrics.rows / state.scale));
+  bar_->setValue(state.position);
+  updatingBar_ = false;
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+  View* v = GetView();
+  if (!v) return;
+  editor_.MakeCurrent(*v);
+  const int mods = Modifiers(event->modifiers());
+  const int key = VirtualKey(event->key());
+  if (key && (mods || key >= 112 || key == 27 || key == 8 || key == 46 || key == 45 || (key >= 33 && key <= 40)) &&
+      keyCommand && keyCommand(key, mods)) {
+    After();
+    return;
+  }
+  View* still = GetView();  // the command may have closed the window
+  if (!still) return;
+  bool handled = key && ViewKeyDown(editor_, *still, key, mods);
+  QString text = event->text();
+  if ((mods & kModCtrl) && key >= 'A' && key <= 'Z') {
+    ViewChar(editor_, *still, key - 'A' + 'a', mods);
+  } else if (!(mods & (kModCtrl | kModAlt)) && !text.isEmpty()) {
+    QByteArray bytes = text.toLatin1();
+    for (char c : bytes) {
+      int ch = static_cast<unsigned char>(c);
+      if (ch == 127) continue;
+      if (ch >= 32 || ch == 8 || ch == 9 || ch == 13 || ch == 27) ViewChar(editor_, *still, ch, mods);
+    }
+  } else if (!handled) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  After();
+}
+
+void EditorWindow::mousePressEvent(QMouseEvent* event) {
+  View* v = GetView();
+  if (!v) return;
+  editor_.MakeCurrent(*v);
+  QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) ViewLeftDown(editor_, *v, p.x(), p.y(), Modifiers(event->modifiers()));
+  if (event->button() == Qt::RightButton) {
+    ViewRightDown(editor_, *v, p.x(), p.y());
+    After();
+    QMenu menu(this);
+    for (const ContextItem& item : ViewContextMenu(editor_, *v)) {
+      int id = item.command;
+      long argument = item.argument;
+      menu.addAction(QString::fromLocal8Bit(item.text.c_str()), this, [this, id, argument] {
+        if (command) command(id, argument);
+      });
+    }
+    menu.exec(event->globalPosition().toPoint());
+  }
+  After();
+}
+
+void EditorWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (View* v = GetView(); v && v->dragging) {
+    QPoint p = event->position().toPoint();
+    ViewMouseMove(editor_, *v, p.x(), p.y());
+    After();
+  }
+}
+
+void EditorWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (View* v = GetView(); v && event->button() == Qt::LeftButton) {
+    ViewLeftUp(editor_, *v);
+    After();
+  }
+}
+
+void EditorWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (View* v = GetView()) {
+    QPoint p = event->position().toPoint();
+    ViewDoubleClick(editor_, *v, p.x(), p.y());
+    After();
+  }
+}
+
+void EditorWindow::wheelEvent(QWheelEvent* event) {
+  if (View* v = GetView()) {
+    ViewWheel(editor_, *v, event->angleDelta().y() > 0 ? -3 : 3);
+    editor_.Refresh();
+    update();
+  }
+}
+
+void EditorWindow::resizeEvent(QResizeEvent*) {
+  int barWidth = bar_->sizeHint().width();
+  bar_->setGeometry(width() - barWidth, 0, barWidth, height());
+  if (View* v = GetView()) editor_.SetClientSize(*v, width() - barWidth, height());
+}
+
+void EditorWindow::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (View* v = GetView()) {
+    editor_.MakeCurrent(*v);
+    After();
+  }
+}
+
+}  // namespace mirel

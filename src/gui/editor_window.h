@@ -1,0 +1,52 @@
+#pragma once
+// The editor window (clMDIDocument): paints its view's canvas calls and hands keys, characters,
+// the mouse and the wheel to the core. Keys go to the key table first (through keyCommand).
+#include <QWidget>
+#include <functional>
+
+#include "editor/editor.h"
+
+class QScrollBar;
+class QTimer;
+
+namespace mirel {
+
+class EditorWindow : public QWidget {
+  Q_OBJECT
+ public:
+  EditorWindow(Editor& editor, ChildId window, QWidget* parent = nullptr);
+
+  // A key with its modifier bits: true when a binding ran its command.
+  std::function<bool(int key, int modifiers)> keyCommand;
+  // A command chosen from the context menu.
+  std::function<void(int command, long argument)> command;
+  // Called after every action, so the frame can follow (titles, menus).
+  std::function<void()> changed;
+
+  View* GetView() const { return editor_.ViewOf(window_); }
+  // Qt's key to the virtual-key code the key table is written in (0 when none).
+  static int VirtualKey(int qtKey);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab is typed, not a focus move
+
+ private:
+  void After();
+  Editor& editor_;
+  ChildId window_;
+  QScrollBar* bar_;
+  QTimer* blink_;
+  bool caretOn_ = true;
+  bool updatingBar_ = false;
+};
+
+}  // namespace mirel

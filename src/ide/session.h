@@ -1,0 +1,45 @@
+#pragma once
+// Everything one run of the IDE holds, put together: the allocator, the editor and its views,
+// the languages, the settings on the registry and the application. A front end gives it a host
+// and an MDI client, puts a window on every view, and forwards the frame's events to App().
+#include <map>
+#include <memory>
+#include <string>
+
+#include "editor/editor.h"
+#include "ide/application.h"
+#include "ide/editor_documents.h"
+#include "language/language_list.h"
+#include "language/language_support.h"
+#include "platform/registry.h"
+
+namespace mirel {
+
+class Session {
+ public:
+  Session(Host& host, MdiClient& mdi, const std::string& programFile);
+  ~Session();
+
+  Editor& GetEditor() { return editor_; }
+  Application& App() { return *app_; }
+  // Start-up up to the message loop.
+  StartResult Start(const std::string& commandLine) { return app_->Start(commandLine); }
+  // Runs a command as the frame does, then brings the views up to date.
+  void Command(int id, long argument = 0);
+
+ private:
+  void ConnectLanguages();
+  void RegisterViewCommands();
+
+  BlockAllocator allocator_;
+  Editor editor_;
+  LanguageList languages_;
+  LanguageSupport languageSupport_;
+  EditorDocuments documents_;
+  FileRegistry registry_;
+  std::unique_ptr<RegistrySettings> settings_;
+  std::unique_ptr<Application> app_;
+  std::map<const LanguageRecord*, LanguageColouring> colourings_;
+};
+
+}  // namespace mirel
