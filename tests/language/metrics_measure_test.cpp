@@ -2,22 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "language/metrics_leading_comment.h"
+#include "metrics_keywords.h"
 
 namespace mirel {
 namespace {
-
-bool IsCKeyword(std::string_view word) {
-  static const std::set<std::string_view> words = {
-      "new",    "class",  "public", "private",  "if",     "for",     "else",    "do",
-      "while",  "break",  "switch", "case",     "continue", "return", "int",    "long",
-      "char",   "short",  "double", "unsigned", "extern", "register", "static", "float",
-      "typedef", "union", "auto",   "enum",     "struct", "goto",    "default", "entry",
-      "void",   "sizeof", "operator", "const"};
-  return words.count(word) != 0;
-}
 
 // A function "f" named on the first line, its body from the second line to the last.
 FunctionMetrics Measure(std::vector<std::string> body) {
