@@ -49,6 +49,13 @@ const McCommand kCommands[] = {
                  "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
                  "  registry load           loads the settings as the IDE does; names the compiler root",
      RegistryCommand},
+    {"project", "project list            the stored projects\n"
+                "  project show NAME       every value stored for a project\n"
+                "  project export NAME [FILE]  writes NAME.prj (default: in the current directory)\n"
+                "  project import FILE.prj  stores the project with its paths moved to the file's directory",
+     ProjectCommand},
+    {"makefile", "makefile NAME [--root DIR]  writes the makefile of a stored project",
+     MakefileCommand},
     {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
              "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
      DiffCommand},

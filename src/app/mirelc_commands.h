@@ -29,6 +29,8 @@ int NormalizeCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int ProjectCommand(Host& host, const McOptions& o);
+int MakefileCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 
