@@ -61,6 +61,10 @@ const McCommand kCommands[] = {
      DiffCommand},
     {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
      PatchCommand},
+    {"strings", "strings FILE --rc|--table [--symbolic] [--prefix=P] [--function=NAME|--index]\n"
+                "        [--out=BASE]      the literals of the functions into a string table; the\n"
+                "                          source gets references to it",
+     StringsCommand},
 };
 
 int Usage(std::ostream& out) {

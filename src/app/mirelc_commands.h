@@ -33,5 +33,6 @@ int ProjectCommand(Host& host, const McOptions& o);
 int MakefileCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
+int StringsCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
