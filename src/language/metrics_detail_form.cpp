@@ -1,41 +1,15 @@
 #include "language/metrics_detail_form.h"
 
+#include "language/metrics_columns.h"
 #include "shell/catalogue.h"
 
 namespace mirel {
 namespace {
 
-struct Measure {
-  const char* label;
-  std::string (*value)(const FunctionMetrics&);
-};
-
-std::string Int(int n) { return std::to_string(n); }
-std::string Real(double d) { return Format("%g", d); }
-
-const Measure kMeasures[] = {
-    {"Lines:", [](const FunctionMetrics& m) { return Int(m.lines); }},
-    {"Characters :", [](const FunctionMetrics& m) { return Int(m.characters); }},
-    {"Operands :", [](const FunctionMetrics& m) { return Int(m.distinctOperands); }},
-    {"Operators :", [](const FunctionMetrics& m) { return Int(m.OperatorKindsUsed()); }},
-    {"References :", [](const FunctionMetrics& m) { return Int(m.references); }},
-    {"Control operators", [](const FunctionMetrics& m) { return Int(m.controlOperators); }},
-    {"Total operands :", [](const FunctionMetrics& m) { return Int(m.totalOperands); }},
-    {"Total operators :", [](const FunctionMetrics& m) { return Int(m.totalOperators); }},
-    {"Expressions :", [](const FunctionMetrics& m) { return Int(m.expressions); }},
-    {"Length:", [](const FunctionMetrics& m) { return Real(m.length); }},
-    {"Volume :", [](const FunctionMetrics& m) { return Real(m.volume); }},
-    {"Level:", [](const FunctionMetrics& m) { return Real(m.level); }},
-    {"Density", [](const FunctionMetrics& m) { return Real(m.Density()); }},
-    {"Comments (%) :", [](const FunctionMetrics& m) { return Format("%.2f", m.commentShare); }},
-    {"Gotos :", [](const FunctionMetrics& m) { return Int(m.gotos); }},
-    {"Maximal depth :", [](const FunctionMetrics& m) { return Int(m.maximalDepth); }},
-};
-
 void Fill(Form& form, const MeasuredFunction& f) {
   form.Find(kDetailName)->value = f.name;
   int id = kDetailFirstValue;
-  for (const auto& measure : kMeasures)
+  for (const auto& measure : kMeasureColumns)
     form.Find(id++)->text = f.metrics ? measure.value(*f.metrics) : "";
   auto& identifiers = form.Find(kDetailIdentifiers)->items;
   identifiers.clear();
@@ -63,7 +37,7 @@ void ShowFunctionDetails(Host& host, const std::vector<MeasuredFunction>& functi
   form.Add({.id = 0, .kind = FormControl::Label, .text = "Name"});
   form.Add({.id = kDetailName, .kind = FormControl::Edit});
   int id = kDetailFirstValue;
-  for (const auto& measure : kMeasures) {
+  for (const auto& measure : kMeasureColumns) {
     form.Add({.id = 0, .kind = FormControl::Label, .text = measure.label});
     form.Add({.id = id++, .kind = FormControl::Label});
   }

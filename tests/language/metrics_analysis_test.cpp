@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language/metrics_report.h"
 #include "metrics_keywords.h"
 #include "platform/scripted_host.h"
 
@@ -85,6 +86,16 @@ TEST_F(MetricsAnalysisTest, DetailFormWithNextFunctionAndSymbols) {
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(symbols, (std::vector<std::string>{"a"}));
   EXPECT_EQ(empty, "Empty function/file");
+}
+
+TEST_F(MetricsAnalysisTest, ReportHasAHeaderAndALinePerFunction) {
+  std::string report = MetricsReport(MeasureDocument(doc.Lines(), functions, IsCKeyword));
+  EXPECT_EQ(report,
+            "Name\tLines\tCharacters\tOperands\tOperators\tReferences\tControl operators\t"
+            "Total operands\tTotal operators\tExpressions\tLength\tVolume\tLevel\tDensity\t"
+            "Comments (%)\tGotos\tMaximal depth\n"
+            "g\t2\t15\t1\t1\t1\t1\t2\t2\t1\t4\t4\t1\t4\t0.00\t0\t1\n"
+            "e\tEmpty function/file\n");
 }
 
 }  // namespace
