@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,6 +104,16 @@ void ChartWindow::Show(ChartSeries series) {
 void ChartWindow::Point(int index) {
   status_->setText(index >= 0 ? QString::fromStdString(chart_->PointerText(index))
                               : QString(MetricsChart::Hint()));
+}
+
+ChartWindow* OpenChartWindow(QMdiArea& mdi, std::shared_ptr<MetricsChart> chart) {
+  auto* window = new ChartWindow(std::move(chart));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = mdi.addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->resize(600, 400);
+  sub->show();
+  return window;
 }
 
 }  // namespace mirel

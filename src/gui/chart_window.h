@@ -9,6 +9,7 @@
 
 class QLabel;
 class QListWidget;
+class QMdiArea;
 class QMenuBar;
 
 namespace mirel {
@@ -57,5 +58,9 @@ class ChartWindow : public QWidget {
   QListWidget* list_;
   QLabel* status_;
 };
+
+// Puts a chart window up as a child of the MDI area (what AnalysisContext::showChart does in the
+// IDE); the window keeps the chart.
+ChartWindow* OpenChartWindow(QMdiArea& mdi, std::shared_ptr<MetricsChart> chart);
 
 }  // namespace mirel

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
 
@@ -69,6 +71,16 @@ TEST(ChartWindow, ChoosingAFunctionInTheListOpensItsDetails) {
   });
   emit window.Functions()->itemActivated(window.Functions()->item(1));
   EXPECT_EQ(shown, "small");
+}
+
+TEST(ChartWindow, OpensAsAnMdiChild) {
+  TestApp();
+  ScriptedHost host;
+  QMdiArea mdi;
+  ChartWindow* window = OpenChartWindow(mdi, TwoFunctions(host));
+  ASSERT_EQ(mdi.subWindowList().size(), 1);
+  EXPECT_EQ(mdi.subWindowList()[0]->widget(), window);
+  EXPECT_EQ(mdi.subWindowList()[0]->windowTitle(), "Analysis of /src/prog.c");
 }
 
 }  // namespace
