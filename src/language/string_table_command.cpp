@@ -137,8 +137,10 @@ class StringTableForm {
               .checked = options_.Has(kStringSymbolic)});
     form.Add({.id = kIdOk, .kind = FormControl::Button, .text = "OK"});
     form.Add({.id = kIdCancel, .kind = FormControl::Button, .text = "Cancel"});
+    std::string shownOutput = form.Value(kOptionOutput);
     if (host_.RunForm(form) != kIdOk) return;
-    options_.outputFile = form.Value(kOptionOutput);
+    // The default follows each source; only a name the user typed is kept for the next ones.
+    if (form.Value(kOptionOutput) != shownOutput) options_.outputFile = form.Value(kOptionOutput);
     options_.table = form.Value(kOptionTableName);
     options_.function = form.Value(kOptionFunctionName);
     options_.bits = form.Checked(kOptionIndex) ? kStringTableStyle : kStringFunctionStyle;

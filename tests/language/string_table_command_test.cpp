@@ -84,6 +84,7 @@ TEST_F(StringTableCommandTest, OptionsPrefixAndResourceScript) {
   EXPECT_EQ(StringTableCommand(host, *doc, options, {}), 1);
   EXPECT_EQ(options.bits, kStringFunctionStyle | kStringSymbolic);
   EXPECT_EQ(options.prefix, "S_");
+  EXPECT_EQ(options.outputFile, Path("res.x.tab"));
   EXPECT_EQ(Read("res.rc"),
             "/* Mirel String Table */\n\nSTRINGTABLE\nBEGIN\n/* prog.c */\n\tS_00000,\"one\"\n"
             "\tS_00001,\"two\"\n\tS_00002,\"three\"\nEND\n");
@@ -97,11 +98,14 @@ TEST_F(StringTableCommandTest, DecliningTheArrayLeavesTheSourceAndTheFormOpen) {
   Write("prog.tab", "int keep;\n");
   auto doc = MakeDoc(kSource);
   int helped = 0;
+  Then(kStringOptions);
+  Then(kIdOk);  // the default output name is not taken for later sources
   Then(kStringTable);
   Then(kStringHelp);
   Then(kStringClose);
   EXPECT_EQ(StringTableCommand(host, *doc, options, [&] { ++helped; }), 0);
   EXPECT_EQ(helped, 1);
+  EXPECT_EQ(options.outputFile, "");
   EXPECT_EQ(doc->Lines(), kSource);
   EXPECT_EQ(Read("prog.tab"), "int keep;\n");
 }
