@@ -65,6 +65,8 @@ const McCommand kCommands[] = {
                 "        [--out=BASE]      the literals of the functions into a string table; the\n"
                 "                          source gets references to it",
      StringsCommand},
+    {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
+     CmsCommand},
 };
 
 int Usage(std::ostream& out) {

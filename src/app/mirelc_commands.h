@@ -34,5 +34,6 @@ int MakefileCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 int StringsCommand(Host& host, const McOptions& o);
+int CmsCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
