@@ -35,5 +35,8 @@ int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 int StringsCommand(Host& host, const McOptions& o);
 int CmsCommand(Host& host, const McOptions& o);
+int FunctionsCommand(Host& host, const McOptions& o);
+int CheckCommand(Host& host, const McOptions& o);
+int GrepCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
