@@ -15,23 +15,31 @@ namespace mirel {
 namespace {
 
 int StringsUsage() {
-  std::cerr << "usage: mirelc strings FILE --rc|--table [--symbolic] [--prefix=P]\n"
-               "                      [--function=NAME|--index] [--out=BASE]\n";
+  std::cerr << "usage: mirelc strings FILE --rc|--table [--symbolic] [--prefix P]\n"
+               "                      [--function NAME|--index] [--out BASE]\n";
   return 2;
 }
 
-bool TakeValue(const std::string& flag, const char* name, std::string& value) {
+// "--name=value", or "--name" taking the next of the arguments after FILE, in the order the
+// flags were given.
+bool TakeValue(const McOptions& o, const std::string& flag, const char* name, std::size_t& next,
+               std::string& value) {
   std::string prefix = std::string(name) + "=";
-  if (flag.rfind(prefix, 0) != 0) return false;
-  value = flag.substr(prefix.size());
+  if (flag.rfind(prefix, 0) == 0) {
+    value = flag.substr(prefix.size());
+    return true;
+  }
+  if (flag != name || next >= o.args.size()) return false;
+  value = o.args[next++];
   return true;
 }
 
 }  // namespace
 
 int StringsCommand(Host& host, const McOptions& o) {
-  if (o.args.size() != 1) return StringsUsage();
+  if (o.args.empty()) return StringsUsage();
   StringTableOptions options;
+  std::size_t next = 1;  // the arguments after FILE are the values of flags without "="
   int kinds = 0;
   StringTableKind kind = StringTableKind::Resource;
   for (const auto& f : o.flags) {
@@ -46,14 +54,14 @@ int StringsCommand(Host& host, const McOptions& o) {
       options.bits |= kStringSymbolic;
     } else if (f == "--index") {
       options.bits = (options.bits & ~kStringFunctionStyle) | kStringTableStyle;
-    } else if (TakeValue(f, "--function", function)) {
+    } else if (TakeValue(o, f, "--function", next, function)) {
       options.function = function;
-    } else if (!TakeValue(f, "--prefix", options.prefix) &&
-               !TakeValue(f, "--out", options.outputFile)) {
+    } else if (!TakeValue(o, f, "--prefix", next, options.prefix) &&
+               !TakeValue(o, f, "--out", next, options.outputFile)) {
       return StringsUsage();
     }
   }
-  if (kinds != 1) return StringsUsage();
+  if (kinds != 1 || next != o.args.size()) return StringsUsage();
 
   const std::string& path = o.args[0];
   BlockAllocator allocator(&host);

@@ -1,18 +1,20 @@
 #pragma once
-// The C keywords, for measuring in tests.
-#include <set>
+// The C language's keyword lookup, for measuring in tests.
 #include <string_view>
+
+#include "language/language_list.h"
+#include "language/metrics_c_functions.h"
 
 namespace mirel {
 
 inline bool IsCKeyword(std::string_view word) {
-  static const std::set<std::string_view> words = {
-      "new",     "class",  "public", "private",  "if",       "for",      "else",   "do",
-      "while",   "break",  "switch", "case",     "continue", "return",   "int",    "long",
-      "char",    "short",  "double", "unsigned", "extern",   "register", "static", "float",
-      "typedef", "union",  "auto",   "enum",     "struct",   "goto",     "default", "entry",
-      "void",    "sizeof", "operator", "const"};
-  return words.count(word) != 0;
+  static const LanguageList languages = [] {
+    LanguageList list;
+    list.CreateBuiltinLanguages();
+    return list;
+  }();
+  static const KeywordTest test = CKeywordTest(languages);
+  return test(word);
 }
 
 }  // namespace mirel

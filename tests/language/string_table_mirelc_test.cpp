@@ -11,7 +11,7 @@ TEST_F(StringTableMirelc, ResourceScriptAndSource) {
   std::string source = Write("prog.c",
                              "char *g = \"global\";\nint main(void)\n{\n"
                              "\tputs(\"Hello\"); puts(\"two\");\n\treturn 0;\n}\n");
-  MirelcRun run = RunMirelc("strings " + source + " --rc --symbolic --prefix=M_ --function=Load");
+  MirelcRun run = RunMirelc("strings " + source + " --rc --symbolic --prefix M_ --function Load");
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Read("prog.rc"),
             "/* Mirel String Table */\n\nSTRINGTABLE\nBEGIN\n/* prog.c */\n\tM_00000,\"Hello\"\n"
