@@ -43,4 +43,13 @@ KeywordTest CKeywordTest(const LanguageList& languages) {
   return [table](std::string_view word) { return IsKeyword(table, word); };
 }
 
+AnalysisContext AnalysisOver(Host& host, LanguageSupport& support, const LanguageList& languages,
+                             std::function<void(std::shared_ptr<MetricsChart>)> showChart) {
+  auto find = [&support](Document& doc) {
+    support.FindCFunctions(doc);
+    return LinesOf(support.FunctionsOf(doc));
+  };
+  return {host, find, CKeywordTest(languages), std::move(showChart)};
+}
+
 }  // namespace mirel

@@ -39,6 +39,24 @@ TEST(MetricsCFunctions, TheScannersFunctionsAsTheMeasuringWantsThem) {
   EXPECT_EQ(functions[1].endLine, 5);
 }
 
+TEST(MetricsCFunctions, AnalysisOverTheLanguagesOfTheIde) {
+  ScriptedHost host;
+  BlockAllocator allocator(&host);
+  LanguageList languages;
+  languages.CreateBuiltinLanguages();
+  LanguageSupport support(host, languages);
+  Document doc(allocator, "/src/prog.c");
+  for (const char* t : {"int f(int a)", "{", "\treturn a;", "}"})
+    doc.Link(NewLineRecord(allocator, t), doc.Head());
+  std::shared_ptr<MetricsChart> chart;
+  AnalysisContext ctx =
+      AnalysisOver(host, support, languages, [&](std::shared_ptr<MetricsChart> c) { chart = c; });
+  ASSERT_EQ(AnalyseDocument(ctx, doc), 1);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->names, std::vector<std::string>{"f"});
+  EXPECT_EQ(chart->controlOperators, std::vector<double>{1});  // "return", a keyword
+}
+
 using MetricsMirelc = StringTableTest;
 
 TEST_F(MetricsMirelc, ALinePerFunction) {
