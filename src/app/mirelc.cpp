@@ -70,6 +70,13 @@ const McCommand kCommands[] = {
      DiffCommand},
     {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
      PatchCommand},
+    {"metrics", "metrics FILE           the measures of every function: a header line, then one\n"
+                "                          tab-separated line per function",
+     MetricsCommand},
+    {"strings", "strings FILE --rc|--table [--symbolic] [--prefix P] [--function NAME|--index]\n"
+                "        [--out BASE]      the literals of the functions into a string table; the\n"
+                "                          source gets references to it",
+     StringsCommand},
     {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
      CmsCommand},
     {"functions", "functions FILE         each function: name<TAB>line of its \"(\"<TAB>line of its\n"

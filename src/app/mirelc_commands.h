@@ -36,6 +36,8 @@ int BuildCommand(Host& host, const McOptions& o);
 int RebuildCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
+int StringsCommand(Host& host, const McOptions& o);
+int MetricsCommand(Host& host, const McOptions& o);
 int CmsCommand(Host& host, const McOptions& o);
 int FunctionsCommand(Host& host, const McOptions& o);
 int CheckCommand(Host& host, const McOptions& o);

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the staged mirelc as a user does: its output and its exit code.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace mirel {
+
+struct MirelcRun {
+  std::string out;
+  int status = -1;
+};
+
+inline MirelcRun RunMirelc(const std::string& args) {
+  std::string command = std::string(MIREL_ROOT) + "/bin/mirelc --no " + args + " 2>&1";
+  MirelcRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace mirel
