@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cms/cms_date_limit.h"
+#include "cms/cms_function_history.h"
 #include "cms/cms_get.h"
 #include "cms/cms_head.h"
 #include "cms/cms_keywords.h"
@@ -13,6 +14,7 @@
 #include "cms/cms_oplog_view.h"
 #include "cms/cms_put.h"
 #include "cms/cms_release.h"
+#include "cms/cms_revision_diff.h"
 #include "cms/cms_session.h"
 #include "diff/text_lines.h"
 #include "platform/scripted_host.h"
@@ -157,6 +159,71 @@ TEST_F(CmsProject, TheQuickHeadReaderWantsTheSignatureAndHead) {
   Write("bad", "This is a CMS file. Do NOT edit!\r\nBranch ;\r\n");
   EXPECT_FALSE(ReadHeadQuickly(report, Work("bad")));
   EXPECT_EQ(report.output.back(), Text(225));
+}
+
+TEST_F(CmsProject, RevisionDiffComparesStoredRevisionsAndSteps) {
+  for (const char* text : {"a\nb\n", "a\nB\n", "a  \nB\n", "a\nB\nc\n"}) {
+    Write("m.c", text);
+    PutRequest r;
+    r.file = Work("m.c");
+    r.quiet = true;
+    host.answers.push_back(Answer::Yes);  // 1.3 differs from 1.2 only in blanks
+    ASSERT_TRUE(CmsPut(s, r)) << text;
+  }
+  auto diff = RevisionDiff::Open(s, Work("m.c"), {"1.1", "1.2"});
+  ASSERT_TRUE(diff);
+  EXPECT_EQ(diff->Title(), "Diff versions 1.1 1.2");
+  ASSERT_TRUE(diff->browser());
+  EXPECT_EQ(diff->browser()->Count(), 1);
+  EXPECT_FALSE(diff->PreviousRevision());
+  EXPECT_EQ(host.Messages().back(), Text(127));
+  ASSERT_TRUE(diff->NextRevision());  // 1.2 against 1.3: blanks only
+  EXPECT_FALSE(diff->browser());
+  ASSERT_TRUE(diff->NextRevision());
+  EXPECT_EQ(diff->Title(), "Diff versions 1.3 1.4");
+  EXPECT_FALSE(diff->NextRevision());
+  EXPECT_EQ(host.Messages().back(), Text(151));
+  // One revision: against the working file.
+  Write("m.c", "x\n");
+  diff = RevisionDiff::Open(s, Work("m.c"), {"1.4"});
+  ASSERT_TRUE(diff && diff->browser());
+  EXPECT_FALSE(RevisionDiff::Open(s, Work("m.c"), {"1.1.1.1", "1.2"}));
+  EXPECT_EQ(RevisionDiff::Open(s, Work("none.c"), {}), nullptr);
+}
+
+TEST_F(CmsProject, FunctionHistoryKeepsTheVersionsWhereTheFunctionChanged) {
+  // A stand-in scanner: a function runs from "int NAME(" to the next "}" line.
+  FunctionFinder finder = [](const std::string& text) {
+    std::vector<FunctionLines> found;
+    const TextLines lines = SplitLines(text);
+    for (int i = 0; i < lines.Count(); ++i) {
+      const std::string_view l = lines.lines[i];
+      if (l.rfind("int ", 0) != 0 || l.find('(') == l.npos) continue;
+      FunctionLines f{std::string(l.substr(4, l.find('(') - 4)), i + 1, i + 1};
+      while (f.lastLine < lines.Count() && lines.lines[f.lastLine - 1] != "}") ++f.lastLine;
+      found.push_back(f);
+    }
+    return found;
+  };
+  const char* texts[] = {
+      "int f(void)\n{ return 1; }\n}\n",
+      "int g(void)\n}\nint f(void)\n{ return 1; }\n}\n",   // f moved, unchanged
+      "int f(void)\n{ return  1; }\n}\n",                    // blanks only
+      "int f(void)\n{ return 2; }\n}\n",
+  };
+  for (const char* text : texts) {
+    Write("f.c", text);
+    PutRequest r;
+    r.file = Work("f.c");
+    r.quiet = true;
+    ASSERT_TRUE(CmsPut(s, r));
+  }
+  const auto versions = FunctionHistory(s, Work("f.c"), "f", finder);
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0].revision, "1.1");
+  EXPECT_EQ(versions[1].revision, "1.4");
+  EXPECT_EQ(versions[1].text, "int f(void)\n{ return 2; }\n}\n");
+  EXPECT_EQ(FunctionDiffTitle(versions[0], versions[1]), "Diff: 1.1 1.4");
 }
 
 TEST(CmsOplogView, FiltersAndColumns) {
