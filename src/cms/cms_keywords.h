@@ -9,7 +9,6 @@
 namespace mirel {
 
 class CmsReport;
-class Form;
 
 struct KeywordStamp {
   std::string keyword;

@@ -7,7 +7,7 @@
 
 namespace mirel {
 
-class Form;
+struct Form;
 
 struct OplogFilter {
   std::string operation = "*";  // a prefix of the first field
