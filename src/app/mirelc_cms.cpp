@@ -4,13 +4,19 @@
 
 #include "app/mirelc_commands.h"
 #include "cms/cms_get.h"
+#include "cms/cms_keywords.h"
 #include "cms/cms_listing.h"
 #include "cms/cms_lock_command.h"
 #include "cms/cms_open.h"
+#include "cms/cms_oplog.h"
+#include "cms/cms_oplog_view.h"
 #include "cms/cms_put.h"
 #include "cms/cms_report.h"
+#include "cms/cms_revision_diff.h"
 #include "cms/cms_session.h"
 #include "cms/semaphore.h"
+#include "diff/text_lines.h"
+#include "shell/catalogue.h"
 
 namespace mirel {
 
@@ -22,18 +28,25 @@ constexpr const char* kUsage =
     "  get FILE... [-r REV] [-d DATE] [-w AUTHOR] [-s STATE] [-l|-u] [-q] [-o OUTPUT] [-f]\n"
     "  lock|unlock|delete FILE -r REV\n"
     "  name FILE SYMBOL REV | name FILE -d SYMBOL\n"
-    "  log FILE\n";
+    "  keywords FILE\n"
+    "  log FILE\n"
+    "  oplog [--op=P] [--user=U] [--module=M] [--date=D]\n"
+    "  diff FILE [-r REV [-r REV]]\n";
 
 // The command's words: files and the values of its one-letter options.
 struct Words {
   std::vector<std::string> files;
-  std::map<char, std::string> values;
+  std::map<char, std::vector<std::string>> values;
   std::string switches;
   bool Has(char c) const { return switches.find(c) != std::string::npos || values.count(c); }
   std::optional<std::string> Value(char c) const {
     auto it = values.find(c);
     if (it == values.end()) return std::nullopt;
-    return it->second;
+    return it->second.back();
+  }
+  std::vector<std::string> All(char c) const {
+    auto it = values.find(c);
+    return it == values.end() ? std::vector<std::string>{} : it->second;
   }
 };
 
@@ -50,9 +63,9 @@ bool ParseWords(const std::vector<std::string>& args, const std::string& valued,
       continue;
     }
     if (i + 1 >= args.size()) return false;
-    w.values[a[1]] = args[++i];
+    w.values[a[1]].push_back(args[++i]);
   }
-  return !w.files.empty();
+  return true;
 }
 
 std::string FlagValue(const McOptions& o, const std::string& name, std::string fallback) {
@@ -139,6 +152,59 @@ int LogCommand(Host& host, const std::string& cmsDirectory, const std::string& w
   return report.errors ? 2 : 0;
 }
 
+int KeywordsCommand(Host& host, const std::string& file) {
+  CmsReport report(host);
+  auto text = ReadFileBytes(file);
+  if (!text) {
+    std::cerr << FormatText(173, file.c_str());
+    return 2;
+  }
+  try {
+    for (const auto& line : KeywordListing(ReadKeywordStamps(report, *text)))
+      std::cout << line << "\n";
+  } catch (const CmsAbort&) {
+    return 2;
+  }
+  return 0;
+}
+
+int OplogCommand(const McOptions& o, const std::string& cmsDirectory) {
+  auto text = ReadFileBytes(LogFilePath(cmsDirectory));
+  if (!text) {
+    std::cerr << FormatText(16, LogFilePath(cmsDirectory).c_str()) << "\n";
+    return 2;
+  }
+  const OplogView view = SelectOperations(
+      *text, {FlagValue(o, "op", "*"), FlagValue(o, "user", "*"), FlagValue(o, "module", "*"),
+              FlagValue(o, "date", "*")});
+  std::cout << view.header << "\n";
+  for (const auto& row : view.rows) std::cout << row << "\n";
+  std::cout << view.footer << "\n";
+  return 0;
+}
+
+void PrintSide(const BrowserSide& side) {
+  std::cout << side.heading << "\n";
+  for (const auto& line : side.lines) std::cout << "  " << line << "\n";
+}
+
+int RevisionDiffCommand(CmsSession& s, const Words& w) {
+  const std::vector<std::string> revisions = w.All('r');
+  if (revisions.size() > 2) return -1;
+  auto diff = RevisionDiff::Open(s, w.files[0], revisions);
+  if (!diff) return 2;
+  std::cout << diff->Title() << "\n";
+  DiffBrowser* browser = diff->browser();
+  if (!browser) return 0;
+  for (int i = 0; i < browser->Count(); ++i) {
+    if (i > 0) browser->Next(s.host);
+    std::cout << browser->Panel() << "\n";
+    PrintSide(browser->Side1());
+    PrintSide(browser->Side2());
+  }
+  return 0;
+}
+
 int Usage() {
   std::cerr << kUsage;
   return 2;
@@ -152,17 +218,19 @@ int CmsCommand(Host& host, const McOptions& o) {
   CmsSession session(host);
   session.cmsDirectory = FlagValue(o, "cms-dir", "CMS");
   session.user = FlagValue(o, "user", "");
+  if (verb == "oplog") return OplogCommand(o, session.cmsDirectory);
   Words w;
   const bool parsed = ParseWords(o.args, verb == "get" ? "rdwso" : "rmtnd", w);
-  if (!parsed) return Usage();
+  if (!parsed || w.files.empty()) return Usage();
   if (verb == "log") return LogCommand(host, session.cmsDirectory, w.files[0]);
+  if (verb == "keywords") return KeywordsCommand(host, w.files[0]);
   int status = -1;
   if (verb == "put") status = PutFiles(session, w);
   else if (verb == "get") status = GetFiles(session, w);
   else if (verb == "lock" || verb == "unlock" || verb == "delete" || verb == "name")
     status = HeaderCommandOf(session, verb, w);
+  else if (verb == "diff") status = RevisionDiffCommand(session, w);
   if (status < 0) return Usage();
-  // The output window of the console is standard output.
   return status;
 }
 

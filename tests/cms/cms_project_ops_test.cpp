@@ -16,6 +16,7 @@
 #include "cms/cms_release.h"
 #include "cms/cms_revision_diff.h"
 #include "cms/cms_session.h"
+#include "cms/cms_stamp.h"
 #include "diff/text_lines.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
@@ -261,6 +262,27 @@ TEST(CmsDateLimit, YearsOfBothCenturiesAndBadDates) {
     EXPECT_THROW(DateLimit(report, year, "1", "1"), CmsAbort) << year;
   EXPECT_THROW(DateLimit(report, "2024", "13", "1"), CmsAbort);
   EXPECT_EQ(report.output.back(), FormatText(217, "2024.13.1"));
+}
+
+}  // namespace
+}  // namespace mirel
+
+namespace mirel {
+namespace {
+
+TEST(CmsStamp, TheStampLineIsInsertedOnceAndItsKeywordsRead) {
+  const std::string line = CmsStampLine("CMS/main.c", "2024.1.2.3.4.5");
+  EXPECT_EQ(line, "static char *_CMSID = \"$CmsFile: CMS/main.c $ $Date: 2024.1.2.3.4.5 $\";");
+  std::string source = WithStampLine("int a;\n", line);
+  EXPECT_EQ(source, line + "\nint a;\n");
+  const std::string second = CmsStampLine("CMS/main.c", "2024.1.2.3.4.6", "v2");
+  source = WithStampLine(source, second);
+  EXPECT_EQ(source, second + "\nint a;\n");
+  ScriptedHost host;
+  CmsReport report(host);
+  const auto stamps = ReadKeywordStamps(report, source);
+  EXPECT_EQ(StampValue(stamps, "Date"), "2024.1.2.3.4.6");
+  EXPECT_EQ(StampValue(stamps, "CmsFile"), "CMS/main.c");
 }
 
 }  // namespace
