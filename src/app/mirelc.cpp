@@ -63,6 +63,15 @@ const McCommand kCommands[] = {
      PatchCommand},
     {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
      CmsCommand},
+    {"functions", "functions FILE         each function: name<TAB>line of its \"(\"<TAB>line of its\n"
+                  "                          \"{\"<TAB>line of its \"}\" (lines from 1)",
+     FunctionsCommand},
+    {"check", "check FILE             the structure check run before saving: its message and\n"
+              "                          exit 1, or nothing and exit 0",
+     CheckCommand},
+    {"grep", "grep EXPR FILE         line:offset:length of the first match in each matching\n"
+             "                          line (lines from 1, offsets from 0); exit 1 without one",
+     GrepCommand},
 };
 
 int Usage(std::ostream& out) {

@@ -34,5 +34,8 @@ int MakefileCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 int CmsCommand(Host& host, const McOptions& o);
+int FunctionsCommand(Host& host, const McOptions& o);
+int CheckCommand(Host& host, const McOptions& o);
+int GrepCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel
