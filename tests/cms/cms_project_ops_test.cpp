@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "cms/c_function_finder.h"
 #include "cms/cms_date_limit.h"
 #include "cms/cms_function_history.h"
 #include "cms/cms_get.h"
@@ -225,6 +226,17 @@ TEST_F(CmsProject, FunctionHistoryKeepsTheVersionsWhereTheFunctionChanged) {
   EXPECT_EQ(versions[1].revision, "1.4");
   EXPECT_EQ(versions[1].text, "int f(void)\n{ return 2; }\n}\n");
   EXPECT_EQ(FunctionDiffTitle(versions[0], versions[1]), "Diff: 1.1 1.4");
+}
+
+TEST(CmsFunctionFinder, TheCScannerGivesEachFunctionsLines) {
+  const auto found =
+      CFunctionFinder()("#include <x.h>\nstatic int\nf(int a)\n{\n  return a;\n}\n\nvoid g(void) {}\n");
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].name, "f");
+  EXPECT_EQ(found[0].lastLine, 6);
+  EXPECT_EQ(found[1].name, "g");
+  EXPECT_EQ(found[1].firstLine, 8);
+  EXPECT_EQ(found[1].lastLine, 8);
 }
 
 TEST(CmsOplogView, FiltersAndColumns) {
