@@ -1,5 +1,6 @@
-// Put and get against a CMS file of a 5,000-line source with 1, 100 and 1000 revisions, 1% of
-// the lines changed between revisions. Put stores one more head; get rebuilds the head (its
+// Put and get against a CMS file of a 5,000-line source with 1, 100 and 239 revisions (the most
+// one CMS file holds: its revision table has 239 slots), 1% of the lines changed between
+// revisions. Put stores one more head; get rebuilds the head (its
 // full text) and revision 1.1 (every edit script of the trunk applied in turn), so the growth
 // with the number of revisions shows.
 #include <benchmark/benchmark.h>
@@ -46,7 +47,7 @@ struct Archive {
 
 class Bench {
  public:
-  Bench() : session(host) {
+  Bench() : session(host_) {
     session.user = "bench";
     session.now = [this] { return "2024.1.1.0.0." + std::to_string(++seconds_); };
   }
@@ -96,12 +97,8 @@ class Bench {
   }
 
  private:
-  ScriptedHost host;
-
- public:
+  ScriptedHost host_;
   CmsSession session;
-
- private:
   int seconds_ = 0;
   std::map<int, Archive> archives_;
 };
@@ -140,9 +137,9 @@ void BM_GetFirstRevision(benchmark::State& state) {
     if (!b.Get(a, "1.1")) state.SkipWithError("get failed");
 }
 
-BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirel

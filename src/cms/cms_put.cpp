@@ -102,7 +102,8 @@ void PutFlow::TakeStampValues() {
 
 void PutFlow::WriteDescription(CmsWriter& out) {
   if (!file.exists) {
-    WriteNewDescription(out, request.description.value_or(""));
+    const auto& module = op.session.moduleDescription;
+    WriteNewDescription(out, request.description.value_or(module ? module(request.file) : ""));
     return;
   }
   // A put without a description keeps the stored one rather than wiping it.

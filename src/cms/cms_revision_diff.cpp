@@ -17,6 +17,11 @@ namespace mirel {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A side that stands for the revision a get picks by default.
+constexpr const char* kDefaultRevision = "*";
+}  // namespace
+
 std::vector<std::string> StoredRevisions(CmsSession& session, const std::string& file) {
   std::vector<std::string> numbers;
   CmsReport report(session.host);
@@ -50,8 +55,8 @@ std::unique_ptr<RevisionDiff> RevisionDiff::Open(CmsSession& session, const std:
   // No revision: the default one (a get without a number picks it) against the working file.
   const std::string left = typed.empty() ? "" : typed[0];
   const bool right = typed.size() > 1;
-  diff->left_ = left;
-  if (!diff->Compare(left.empty() ? "*" : left, right ? typed[1] : "")) return nullptr;
+  if (!diff->Compare(left.empty() ? kDefaultRevision : left, right ? typed[1] : ""))
+    return nullptr;
   return diff;
 }
 
@@ -66,7 +71,7 @@ std::string RevisionDiff::SideFile(const std::string& revision) {
   temps_.Register(name);
   GetRequest get;
   get.file = file_;
-  get.revision = revision == "*" ? "" : revision;
+  get.revision = revision == kDefaultRevision ? "" : revision;
   get.quiet = true;
   get.skipOverwriteCheck = true;
   get.output = name;
@@ -93,7 +98,7 @@ bool RevisionDiff::Compare(const std::string& left, const std::string& right) {
 
 std::string RevisionDiff::Title() const {
   auto name = [this](const std::string& side) {
-    return side.empty() ? file_ : side == "*" ? std::string("default") : side;
+    return side.empty() ? file_ : side == kDefaultRevision ? std::string("default") : side;
   };
   return Format("Diff versions %s %s", name(left_).c_str(), name(right_).c_str());
 }

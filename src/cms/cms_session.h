@@ -28,6 +28,9 @@ struct CmsSession {
   std::function<std::string()> systemUser;
   // The date and time of a new revision (CMS date format).
   std::function<std::string()> now;
+  // The description the project holds for a file, given to its new CMS file when the put
+  // brings none; empty when the project has none.
+  std::function<std::string(const std::string& file)> moduleDescription;
   // Every operation's output lines and errors, gathered when it ends.
   std::vector<std::string> output;
   int errors = 0;

@@ -295,3 +295,26 @@ TEST_F(CmsOps, TheUserComesFromTheSystemOrTheLoginQuestion) {
 
 }  // namespace
 }  // namespace mirel
+
+namespace mirel {
+namespace {
+
+TEST_F(CmsOps, ANewCmsFileTakesTheGivenOrTheProjectsDescriptionAndLaterPutsKeepIt) {
+  joe.moduleDescription = [](const std::string&) { return std::string("the project's words"); };
+  ASSERT_TRUE(Put(joe, "a\n"));
+  EXPECT_NE(Archive().find("Description\r\n@the project's words"), std::string::npos);
+  ASSERT_TRUE(Put(joe, "a\nb\n"));
+  EXPECT_NE(Archive().find("Description\r\n@the project's words"), std::string::npos);
+  Write("b\n");
+  PutRequest r;
+  r.file = Work();
+  r.quiet = true;
+  r.description = "new words";
+  ASSERT_TRUE(CmsPut(joe, r));
+  EXPECT_NE(Archive().find("Description\r\n@new words\r\n@"), std::string::npos);
+  EXPECT_EQ(Get(joe, "1.1"), "a\n");
+  EXPECT_EQ(Get(joe, "1.3"), "b\n");
+}
+
+}  // namespace
+}  // namespace mirel
