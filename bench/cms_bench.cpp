@@ -47,9 +47,9 @@ struct Archive {
 
 class Bench {
  public:
-  Bench() : session(host_) {
-    session.user = "bench";
-    session.now = [this] { return "2024.1.1.0.0." + std::to_string(++seconds_); };
+  Bench() : session_(host_) {
+    session_.user = "bench";
+    session_.now = [this] { return "2024.1.1.0.0." + std::to_string(++seconds_); };
   }
   // A CMS file with n revisions, made once per n.
   Archive& With(int n) {
@@ -62,7 +62,7 @@ class Bench {
     fs::create_directories(a.dir / "CMS");
     a.working = (a.dir / "main.c").string();
     a.cmsFile = (a.dir / "CMS" / "main.c").string();
-    session.cmsDirectory = (a.dir / "CMS").string();
+    session_.cmsDirectory = (a.dir / "CMS").string();
     std::mt19937 rng(7);
     std::vector<std::string> lines;
     for (int i = 0; i < kLines; ++i) lines.push_back("    line(" + std::to_string(i) + ");");
@@ -76,21 +76,21 @@ class Bench {
     return a;
   }
   bool Put(Archive& a) {
-    session.cmsDirectory = (a.dir / "CMS").string();
+    session_.cmsDirectory = (a.dir / "CMS").string();
     PutRequest r;
     r.file = a.working;
     r.quiet = true;
-    return CmsPut(session, r);
+    return CmsPut(session_, r);
   }
   bool Get(Archive& a, const std::string& revision) {
-    session.cmsDirectory = (a.dir / "CMS").string();
+    session_.cmsDirectory = (a.dir / "CMS").string();
     GetRequest r;
     r.file = a.working;
     r.revision = revision;
     r.quiet = true;
     r.skipOverwriteCheck = true;
     r.output = (a.dir / "out.c").string();
-    return CmsGet(session, r);
+    return CmsGet(session_, r);
   }
   ~Bench() {
     for (auto& [n, a] : archives_) fs::remove_all(a.dir);
@@ -98,7 +98,7 @@ class Bench {
 
  private:
   ScriptedHost host_;
-  CmsSession session;
+  CmsSession session_;
   int seconds_ = 0;
   std::map<int, Archive> archives_;
 };

@@ -77,7 +77,7 @@ OplogView SelectOperations(std::string_view logText, const OplogFilter& filter) 
 }
 
 Form OplogForm(std::string logText) {
-  enum { kOperation = 10, kUser, kModule, kDate, kList, kFooter, kApply };
+  using namespace oplog_form;
   Form form;
   form.title = "CMS operations log";
   form.Add({.id = kOperation, .kind = FormControl::Edit, .text = "Operation", .value = "*"});

@@ -24,6 +24,11 @@ struct OplogView {
 
 OplogView SelectOperations(std::string_view logText, const OplogFilter& filter);
 
+// The viewer form's controls.
+namespace oplog_form {
+enum : int { kOperation = 10, kUser, kModule, kDate, kList, kFooter, kApply };
+}
+
 // The viewer as a form: four filter fields, the list, and "Apply" that refreshes it.
 Form OplogForm(std::string logText);
 

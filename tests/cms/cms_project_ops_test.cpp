@@ -19,6 +19,7 @@
 #include "cms/cms_session.h"
 #include "cms/cms_stamp.h"
 #include "diff/text_lines.h"
+#include "platform/form.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
 
@@ -262,6 +263,13 @@ TEST(CmsOplogView, FiltersAndColumns) {
   OplogView joe = SelectOperations(log, {"*", "joe", "*", "*"});
   EXPECT_EQ(joe.header.find(Text(242)), std::string::npos);
   EXPECT_EQ(joe.rows[0].find("joe"), std::string::npos);
+  // The viewer form: the list starts unfiltered and Apply narrows it without closing.
+  Form form = OplogForm(log);
+  EXPECT_EQ(form.Find(oplog_form::kFooter)->text, FormatText(3961, 3, 3));
+  form.Find(oplog_form::kOperation)->value = "get";
+  EXPECT_FALSE(form.Press(oplog_form::kApply));
+  EXPECT_EQ(form.Find(oplog_form::kList)->items.size(), 2u);  // the header and one row
+  EXPECT_EQ(form.Find(oplog_form::kFooter)->text, FormatText(3961, 1, 3));
 }
 
 TEST(CmsDateLimit, YearsOfBothCenturiesAndBadDates) {
