@@ -1,6 +1,6 @@
-// Put and get against a CMS file of a 5,000-line source with 1, 100 and 239 revisions (the most
-// one CMS file holds: its revision table has 239 slots), 1% of the lines changed between
-// revisions. Put stores one more head; get rebuilds the head (its
+// Put and get against a CMS file of a 5,000-line source with 1, 100 and 200 revisions, 1% of the
+// lines changed between revisions. A thousand cannot be had: the reader's table of numbers has
+// 239 slots, so one CMS file holds fewer than 239 revisions. Put stores one more head; get rebuilds the head (its
 // full text) and revision 1.1 (every edit script of the trunk applied in turn), so the growth
 // with the number of revisions shows.
 #include <benchmark/benchmark.h>
@@ -137,9 +137,9 @@ void BM_GetFirstRevision(benchmark::State& state) {
     if (!b.Get(a, "1.1")) state.SkipWithError("get failed");
 }
 
-BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(239)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirel
