@@ -1,8 +1,8 @@
 // Put and get against a CMS file of a 5,000-line source with 1, 100 and 200 revisions, 1% of the
 // lines changed between revisions. A thousand cannot be had: the reader's table of numbers has
-// 239 slots, so one CMS file holds fewer than 239 revisions. Put stores one more head; get rebuilds the head (its
-// full text) and revision 1.1 (every edit script of the trunk applied in turn), so the growth
-// with the number of revisions shows.
+// 239 slots, so one CMS file holds fewer than 239 revisions. Put stores one more head; get
+// rebuilds the head (its full text) and revision 1.1 (every edit script of the trunk applied in
+// turn), so the growth with the number of revisions shows.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
