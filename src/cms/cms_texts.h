@@ -12,4 +12,6 @@ inline constexpr const char* kRevisionTwice = "Incorrect CMS file: revision %s i
 inline constexpr const char* kRevisionWithoutRecord =
     "Incorrect CMS file: revision %s has no record";
 
+// A put that takes its values from the working file's stamps found no State stamp.
+inline constexpr const char* kNoState = "No state in %s";
 }  // namespace mirel::cms_texts
