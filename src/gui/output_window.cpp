@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace mirel {
@@ -45,6 +46,19 @@ QStringList OutputWindow::Lines() const {
   QStringList out;
   for (int i = 0; i < list_->count(); ++i) out << list_->item(i)->text();
   return out;
+}
+
+int OutputWindow::Selected() const { return list_->currentRow(); }
+
+void OutputWindow::Select(int row) {
+  list_->setCurrentRow(row);
+  if (QListWidgetItem* item = list_->item(row)) list_->scrollToItem(item);
+}
+
+int OutputWindow::TextWidth(const QString& text) const { return list_->fontMetrics().horizontalAdvance(text); }
+
+int OutputWindow::AvailableWidth() const {
+  return list_->viewport()->width() - list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void OutputWindow::SaveToFile() {

@@ -19,6 +19,11 @@ class OutputWindow : public QWidget {
   void AddLine(const QString& line);
   void Clear();
   QStringList Lines() const;
+  int Selected() const;
+  void Select(int row);
+  // Width of a text in the list's font, and the list's width less a scroll bar, in pixels.
+  int TextWidth(const QString& text) const;
+  int AvailableWidth() const;
   // Called with the row index when a line is double-clicked (a diagnostic jumps to its source).
   std::function<void(int)> onActivate;
 

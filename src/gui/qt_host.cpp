@@ -78,6 +78,35 @@ void QtHost::SetStatus(std::string_view text) {
   if (output_) output_->SetStatus(Q(text));
 }
 
+void QtHost::OutputClear() {
+  if (output_) output_->Clear();
+}
+
+void QtHost::OutputAppend(std::string_view line) {
+  if (output_) output_->AddLine(Q(line));
+}
+
+std::vector<std::string> QtHost::OutputLines() {
+  std::vector<std::string> out;
+  if (output_)
+    for (const QString& l : output_->Lines()) out.push_back(S(l));
+  return out;
+}
+
+int QtHost::OutputSelected() { return output_ ? output_->Selected() : -1; }
+
+void QtHost::OutputSelect(int line) {
+  if (output_) output_->Select(line);
+}
+
+int QtHost::OutputTextWidth(std::string_view text) { return output_ ? output_->TextWidth(Q(text)) : 0; }
+
+int QtHost::OutputAvailableWidth() { return output_ ? output_->AvailableWidth() : 0; }
+
+void QtHost::OutputOnDoubleClick(int, std::function<void()> handler) {
+  if (output_) output_->onActivate = [handler = std::move(handler)](int) { handler(); };
+}
+
 void QtHost::Beep() { QApplication::beep(); }
 
 void QtHost::SetWaitCursor(bool on) {

@@ -30,6 +30,14 @@ class QtHost : public QObject, public Host {
   int RunForm(Form& form) override;
   std::optional<std::string> ChooseDirectory(std::string_view title, std::string_view prompt) override;
   void SetStatus(std::string_view text) override;
+  void OutputClear() override;
+  void OutputAppend(std::string_view line) override;
+  std::vector<std::string> OutputLines() override;
+  int OutputSelected() override;
+  void OutputSelect(int line) override;
+  int OutputTextWidth(std::string_view text) override;
+  int OutputAvailableWidth() override;
+  void OutputOnDoubleClick(int command, std::function<void()> handler) override;
   void Beep() override;
   void SetWaitCursor(bool on) override;
   void RestoreFrame() override;

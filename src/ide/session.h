@@ -12,6 +12,8 @@
 #include "language/language_list.h"
 #include "language/language_support.h"
 #include "platform/registry.h"
+#include "project/build_commands.h"
+#include "project/projects.h"
 
 namespace mirel {
 
@@ -30,6 +32,7 @@ class Session {
  private:
   void ConnectLanguages();
   void RegisterViewCommands();
+  void ConnectProjects();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -37,6 +40,8 @@ class Session {
   LanguageSupport languageSupport_;
   EditorDocuments documents_;
   FileRegistry registry_;
+  Projects projects_;
+  BuildContext build_;
   std::unique_ptr<RegistrySettings> settings_;
   std::unique_ptr<Application> app_;
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
