@@ -1,0 +1,35 @@
+#pragma once
+// Key bindings as the user reads and types them: "Ctrl+Shift+F7", "Alt+R.Arrow", "Ctrl+Q".
+// Keys are virtual-key codes; the modifier byte is the one of the key map's rows.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace mirel {
+
+struct BindingKey {
+  std::uint8_t key = 0;
+  std::uint8_t modifiers = 0;  // 1 Ctrl, 2 Alt, 4 Shift, 8 changed by the user, 16 a character
+  bool operator==(const BindingKey&) const = default;
+};
+
+namespace binding {
+inline constexpr std::uint8_t Ctrl = 1, Alt = 2, Shift = 4, Changed = 8, Character = 16;
+// Function key n is virtual key 111 + n; names are given for F1 to F24.
+inline constexpr int kFirstFunctionKey = 112, kLastNamedFunctionKey = 135;
+inline constexpr std::size_t kMaxTypedLength = 69;
+}  // namespace binding
+
+// The text of a binding; "<nothing>" (4577) for no key and no modifier. The changed mark does
+// not show.
+std::string DescribeBinding(BindingKey binding);
+// A binding typed by the user. Combinations the system or the utilities keep are refused with
+// messages 407 and 408; text naming no key beeps. Nothing when refused.
+std::optional<BindingKey> ParseBinding(Host& host, std::string_view typed);
+// A menu item's text showing a binding: the text up to its tab, a tab, the description.
+std::string MenuTextWithBinding(std::string_view itemText, BindingKey binding);
+
+}  // namespace mirel
