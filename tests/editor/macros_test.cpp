@@ -1,8 +1,11 @@
 // Keyboard macros: the list, its settings form, and typing a macro at the caret.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/edit_primitives.h"
 #include "editor/macros.h"
+#include "editor/macros_form.h"
 #include "editor_fixture.h"
 
 namespace mirel {
@@ -76,6 +79,40 @@ TEST_F(MacrosTest, CtrlLetterTypesTheMacroAndPlacesTheCaretAtItsPosition) {
   typed.clear();
   EXPECT_EQ(TypeMacro(*doc, macros, 'q', typing), 0);  // no macro: nothing happens
   EXPECT_EQ(typed, "");
+}
+
+TEST_F(MacrosTest, TheFormWorksOnACopyThatOkPutsInPlace) {
+  using namespace macroform;
+  MacroList macros;
+  macros.Define('x', "old", 0);
+  auto fill = [](Form& form) {
+    form.Find(Key)->value = "7";  // not a letter: beeps, the field is cleared
+    form.onChange(form, Key);
+    EXPECT_EQ(form.Value(Key), "");
+    form.Find(Key)->value = "X";  // shows the text of "x"
+    form.onChange(form, Key);
+    EXPECT_EQ(form.Value(Text), "old");
+    form.Press(Delete);
+    EXPECT_EQ(form.Value(Text), "");
+    form.Find(Key)->value = "i";
+    form.Find(Text)->value = "if () {\n}";
+    form.Find(Text)->caret = 4;
+    form.Press(Add);
+  };
+  host.forms.push_back([&](Form& form) {
+    fill(form);
+    return kIdCancel;
+  });
+  EXPECT_FALSE(RunMacroForm(host, macros));
+  EXPECT_EQ(macros.ToSettings(), (std::vector<MacroSetting>{{"x", 0, "old"}}));
+  EXPECT_TRUE(std::ranges::any_of(host.shown, [](const Shown& s) { return s.kind == Shown::Beep; }));
+
+  host.forms.push_back([&](Form& form) {
+    fill(form);
+    return kIdOk;
+  });
+  EXPECT_TRUE(RunMacroForm(host, macros));
+  EXPECT_EQ(macros.ToSettings(), (std::vector<MacroSetting>{{"i", 4, "if () {\n}"}}));
 }
 
 }  // namespace
