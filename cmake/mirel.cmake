@@ -8,6 +8,7 @@ function(mirel_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${MIREL_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY MIREL_CORE_LIBRARIES ${name})
 endfunction()
 
 # mirel_tests(name DEPS libs... [TIMEOUT s]): one GoogleTest program of this folder's .cpp files,

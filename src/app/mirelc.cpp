@@ -49,6 +49,29 @@ const McCommand kCommands[] = {
                  "  registry set KEY NAME VALUE  sets one value (KEY like Software\\vot\\Mirel)\n"
                  "  registry load           loads the settings as the IDE does; names the compiler root",
      RegistryCommand},
+    {"project", "project list            the stored projects\n"
+                "  project show NAME       every value stored for a project\n"
+                "  project export NAME [FILE]  writes NAME.prj (default: in the current directory)\n"
+                "  project import FILE.prj  stores the project with its paths moved to the file's directory",
+     ProjectCommand},
+    {"makefile", "makefile NAME [--root DIR]  writes the makefile of a stored project",
+     MakefileCommand},
+    {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
+             "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
+     DiffCommand},
+    {"patch", "patch PATCH SOURCE RESULT  applies a patch script (--yes: even to another source)",
+     PatchCommand},
+    {"cms", "cms log FILE [--cms-dir DIR]  the header and revision tree of FILE's CMS file",
+     CmsCommand},
+    {"functions", "functions FILE         each function: name<TAB>line of its \"(\"<TAB>line of its\n"
+                  "                          \"{\"<TAB>line of its \"}\" (lines from 1)",
+     FunctionsCommand},
+    {"check", "check FILE             the structure check run before saving: its message and\n"
+              "                          exit 1, or nothing and exit 0",
+     CheckCommand},
+    {"grep", "grep EXPR FILE         line:offset:length of the first match in each matching\n"
+             "                          line (lines from 1, offsets from 0); exit 1 without one",
+     GrepCommand},
 };
 
 int Usage(std::ostream& out) {

@@ -29,5 +29,13 @@ int NormalizeCommand(Host& host, const McOptions& o);
 int HexdumpCommand(Host& host, const McOptions& o);
 int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
+int ProjectCommand(Host& host, const McOptions& o);
+int MakefileCommand(Host& host, const McOptions& o);
+int DiffCommand(Host& host, const McOptions& o);
+int PatchCommand(Host& host, const McOptions& o);
+int CmsCommand(Host& host, const McOptions& o);
+int FunctionsCommand(Host& host, const McOptions& o);
+int CheckCommand(Host& host, const McOptions& o);
+int GrepCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

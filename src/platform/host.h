@@ -61,6 +61,16 @@ class Host {
     return std::nullopt;
   }
 
+  // A progress window with a title, a line of text and a bar at position of range: the first
+  // call shows it, later calls update it, CloseProgress closes it. Hosts without one show the
+  // text in the status line.
+  virtual void ShowProgress(std::string_view title, std::string_view text, int position,
+                            int range) {
+    (void)title, (void)position, (void)range;
+    SetStatus(text);
+  }
+  virtual void CloseProgress() {}
+
   virtual void SetStatus(std::string_view text) = 0;
   virtual void Beep() = 0;
   virtual void SetWaitCursor(bool on) = 0;

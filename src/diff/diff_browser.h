@@ -1,0 +1,54 @@
+#pragma once
+// The interactive browser: after a comparison with changes, a window titled "%s vs %s" shows
+// both files side by side and steps through the changes. This is its content and behaviour;
+// the host's side-by-side window shows it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diff/compare_files.h"
+#include "diff/diff_request.h"
+#include "platform/host.h"
+
+namespace mirel {
+
+// One file's side of the current change.
+struct BrowserSide {
+  std::string heading;             // "<file>: " and 52 or 53, or 418 "No text"
+  std::vector<std::string> lines;  // numbered as in the report
+  bool truncated = false;          // more than kShownLines lines
+};
+
+class DiffBrowser {
+ public:
+  // files must hold the two texts the changes were found in; changes is not empty.
+  DiffBrowser(std::string name1, std::string name2, std::unique_ptr<FilePair> files,
+              std::vector<ChangeRecord> changes);
+
+  std::string Title() const;  // "%s vs %s"
+  std::string Panel() const;  // 238 "Diff. %d de %d"
+  int Current() const { return current_; }
+  int Count() const { return static_cast<int>(changes_.size()); }
+  const ChangeRecord& Change() const { return changes_[current_]; }
+  BrowserSide Side1() const;
+  BrowserSide Side2() const;
+
+  // Step to the next or previous change; past either end 4022 or 4023 is shown and nothing
+  // moves. A change with more than kShownLines lines on a side shows 230.
+  bool Next(Host& host);
+  bool Previous(Host& host);
+  // Shows 230 when the current change is too long to show whole.
+  void Arrive(Host& host) const;
+
+ private:
+  std::string name1_, name2_;
+  std::unique_ptr<FilePair> files_;
+  std::vector<ChangeRecord> changes_;
+  int current_ = 0;
+};
+
+// Compares for the browser: identical files show 4052 "Files identical" and give nothing; an
+// unreadable file shows "InternalError %d" with 4053.
+std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request);
+
+}  // namespace mirel
