@@ -56,6 +56,11 @@ const McCommand kCommands[] = {
      ProjectCommand},
     {"makefile", "makefile NAME [--root DIR]  writes the makefile of a stored project",
      MakefileCommand},
+    {"build", "build NAME [--root=DIR]  builds a stored project as Make does, prints the output\n"
+              "                          window's lines; the exit code is make's",
+     BuildCommand},
+    {"rebuild", "rebuild NAME [--root=DIR]  deletes the project's object files, then builds",
+     RebuildCommand},
     {"diff", "diff [-b] [-i] [--patch=OUT] [--report=OUT] FILE1 FILE2\n"
              "                          the edit script from FILE1 to FILE2; 0 same, 1 different",
      DiffCommand},

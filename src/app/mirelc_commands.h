@@ -31,6 +31,8 @@ int StructCommand(Host& host, const McOptions& o);
 int RegistryCommand(Host& host, const McOptions& o);
 int ProjectCommand(Host& host, const McOptions& o);
 int MakefileCommand(Host& host, const McOptions& o);
+int BuildCommand(Host& host, const McOptions& o);
+int RebuildCommand(Host& host, const McOptions& o);
 int DiffCommand(Host& host, const McOptions& o);
 int PatchCommand(Host& host, const McOptions& o);
 int CmsCommand(Host& host, const McOptions& o);

@@ -85,6 +85,29 @@ class Host {
   // Starts (or restarts) timer id firing every ms milliseconds on the UI thread.
   virtual void StartTimer(int id, int ms, std::function<void()> tick) = 0;
   virtual void StopTimer(int id) = 0;
+
+  // The output window along the bottom of the frame: a list of lines (its status line is
+  // SetStatus). Hosts without one keep nothing.
+  virtual void OutputClear() {}
+  virtual void OutputAppend(std::string_view line) { (void)line; }
+  virtual std::vector<std::string> OutputLines() { return {}; }
+  // The selected line, -1 when none; selecting brings the line into view.
+  virtual int OutputSelected() { return -1; }
+  virtual void OutputSelect(int line) { (void)line; }
+  // Wrapping: the width of a text in the list's font, and the list's client width less a
+  // vertical scroll bar, in the same unit. A width of 0 or less means lines are never wrapped.
+  virtual int OutputTextWidth(std::string_view text) { return static_cast<int>(text.size()); }
+  virtual int OutputAvailableWidth() { return 0; }
+  // What a double click on a line of the list calls, and the command it belongs to.
+  virtual void OutputOnDoubleClick(int command, std::function<void()> handler) {
+    (void)command, (void)handler;
+  }
+  // The window's title, written at the head of "Save to file".
+  virtual std::string OutputTitle() { return "Output"; }
+  // The help viewer: a manual page file, or the help index when page is empty.
+  virtual void ShowHelp(std::string_view page) { (void)page; }
+  // Tells the help viewer to close at exit.
+  virtual void QuitHelp() {}
 };
 
 }  // namespace mirel

@@ -145,7 +145,7 @@ RunResult RunHidden(const std::vector<std::string>& arguments, const RunOptions&
   result.started = true;
 
   int status = 0;
-  if (options.timeoutMs < 0) {
+  if (options.timeoutMs < 0 && !options.stop) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     Finished(status, result);
@@ -159,10 +159,29 @@ RunResult RunHidden(const std::vector<std::string>& arguments, const RunOptions&
       return result;
     }
     if (done < 0 && errno != EINTR) return result;
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (options.stop && *options.stop) {
+      result.stopped = true;
+      break;
+    }
+    if (options.timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) {
+      result.timedOut = true;
+      break;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  result.timedOut = true;
+  if (result.stopped) {
+    // make deletes a half-built target when it is asked to end; only a group that does not end
+    // in time is killed.
+    kill(-pid, SIGTERM);
+    auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < grace) {
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        kill(-pid, SIGKILL);  // whatever make started and left behind
+        return result;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   kill(-pid, SIGKILL);
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

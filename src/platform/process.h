@@ -2,6 +2,7 @@
 // Starting the compiler system's programs: a command line written the Windows way is split into
 // arguments by the Windows rules and the program is spawned directly, never through a shell, so
 // a file name can never become shell syntax.
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,15 @@ struct RunOptions {
   std::string stdoutFile;  // "" discards the output; else the file is created or truncated
   std::string stderrFile;  // "" discards; the same name as stdoutFile shares the file
   int timeoutMs = -1;      // -1 waits without limit; on time-out the process group is killed
+  // Set from another thread while the program runs: the process group is killed.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct RunResult {
   bool started = false;
   bool exited = false;    // ended by exit (else by a signal, or still running at the time-out)
   bool timedOut = false;
+  bool stopped = false;   // ended because the stop request was set
   int exitCode = -1;      // the exit code when exited, else -1
   int error = 0;          // errno of a failed start
 };

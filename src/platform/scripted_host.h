@@ -49,6 +49,27 @@ class ScriptedHost : public Host {
   void StartTimer(int id, int ms, std::function<void()> tick) override;
   void StopTimer(int id) override { timers.erase(id); }
 
+  // The output window: its lines, selection, width for wrapping (characters; 0 never wraps) and
+  // the double-click handler with its command.
+  std::vector<std::string> output;
+  int outputSelected = -1;
+  int outputWidth = 0;
+  int outputCommand = 0;
+  std::function<void()> outputDoubleClick;
+  void OutputClear() override {
+    output.clear();
+    outputSelected = -1;
+  }
+  void OutputAppend(std::string_view line) override { output.emplace_back(line); }
+  std::vector<std::string> OutputLines() override { return output; }
+  int OutputSelected() override { return outputSelected; }
+  void OutputSelect(int line) override { outputSelected = line; }
+  int OutputAvailableWidth() override { return outputWidth; }
+  void OutputOnDoubleClick(int command, std::function<void()> handler) override {
+    outputCommand = command;
+    outputDoubleClick = std::move(handler);
+  }
+
   // Runs the posted calls (and those they post) until none is left.
   void RunPosted();
   // Texts of every box and question shown, in order.

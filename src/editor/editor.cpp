@@ -1,0 +1,118 @@
+#include "editor/editor.h"
+
+#include <algorithm>
+
+#include "editor/document_file.h"
+#include "editor/document_save.h"
+#include "editor/view_motion.h"
+#include "platform/paths.h"
+#include "shell/catalogue.h"
+#include "shell/messages.h"
+
+namespace mirel {
+
+Editor::Editor(Host& host, BlockAllocator& allocator) : ctx(host, allocator), documents(allocator) {
+  ctx.recordOverwritten = [this](int ch) {
+    if (!active_) return;
+    undo.Record({active_->window, kUndoOverwritten, ch, 1, active_->CaretLineNumber(),
+                 active_->set.caret.column, {}});
+  };
+}
+
+Editor::~Editor() {
+  views_.clear();  // views unregister from their documents before those go
+}
+
+View* Editor::OpenView(ChildId window, const std::string& path) {
+  Document* doc = OpenDocument(ctx, documents, path);
+  if (!doc) return nullptr;
+  views_.push_back(std::make_unique<View>(window, *doc));
+  View* view = views_.back().get();
+  ComputeMetrics(*view);
+  MakeCurrent(*view);
+  return view;
+}
+
+View* Editor::ViewOf(ChildId window) const {
+  for (const auto& v : views_)
+    if (v->window == window) return v.get();
+  return nullptr;
+}
+
+void Editor::MakeCurrent(View& view) {
+  if (active_ == &view) return;
+  if (active_) {
+    // The old view's places stay with its document while no view of it is active.
+    PositionSet& saved = active_->doc->saved;
+    saved.caret = active_->set.caret;
+    saved.anchor = active_->set.anchor;
+    saved.top = active_->set.top;
+    saved.desiredColumn = active_->set.desiredColumn;
+    active_->set.active = false;
+  }
+  active_ = &view;
+  view.set.active = true;
+  ComputeMetrics(view);
+  view.RequestRedraw(kRedrawAll);
+}
+
+bool Editor::CloseView(View& view, bool ask) {
+  Document& doc = *view.doc;
+  if (ask && doc.viewCount == 1 && doc.Has(kDocModified) && !doc.Has(kDocInternalBuffer)) {
+    Answer a = AskYesNoCancel(ctx.host, FormatText(1209, ToLower(doc.name).c_str()));
+    if (a == Answer::Cancel) return false;
+    if (a == Answer::Yes) {
+      MakeCurrent(view);
+      if (!SaveDocument(ctx, doc)) return false;
+    }
+  }
+  if (active_ == &view) active_ = nullptr;
+  auto it = std::find_if(views_.begin(), views_.end(), [&](const auto& v) { return v.get() == &view; });
+  views_.erase(it);
+  if (doc.viewCount == 0) documents.Remove(&doc);
+  return true;
+}
+
+void Editor::ComputeMetrics(View& view) {
+  ViewMetrics& m = view.metrics;
+  m.lineHeight = std::max(1, font.charHeight + font.externalLeading);
+  m.charWidth = std::max(1, font.averageCharWidth);
+  m.leftMargin = (view.levelDisplay || debugSession) ? kMarkMargin : 0;
+  m.rows = std::max(2, view.clientHeight / m.lineHeight);
+  m.columns = std::max(2, (view.clientWidth - m.leftMargin) / m.charWidth);
+}
+
+void Editor::SetClientSize(View& view, int width, int height) {
+  view.clientWidth = width;
+  view.clientHeight = height;
+  ComputeMetrics(view);
+  view.RequestRedraw(kRedrawAll);
+}
+
+std::string Editor::Title(const View& view) const {
+  std::string title = ToLower(view.doc->name);
+  if (view.doc->Has(kDocModified)) title += " *";
+  return title;
+}
+
+std::string Editor::StatusText(View& view) {
+  unsigned line = static_cast<unsigned>(view.CaretLineNumber() + 1);
+  int column = view.set.caret.column + 1;
+  std::string function;
+  if (view.doc->language && functionAt) function = functionAt(*view.doc, view.set.caret.line);
+  if (!function.empty()) return Format("%s %u:%d", function.c_str(), line, column);
+  return Format("%u:%d", line, column);
+}
+
+void Editor::Refresh() {
+  if (active_) {
+    KeepCaretVisible(*this, *active_);
+    ctx.host.SetStatus(StatusText(*active_));
+  }
+  for (const auto& v : views_) {
+    if (mdi && mdi->Title(v->window) != Title(*v)) mdi->SetTitle(v->window, Title(*v));
+    if (v->set.redraw && requestPaint) requestPaint(*v);
+  }
+}
+
+}  // namespace mirel

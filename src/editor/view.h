@@ -1,0 +1,68 @@
+#pragma once
+// One editor window's view of a document: its top line, caret and selection (a position set
+// registered with the document, so every edit keeps them on their text), the horizontal offset
+// and the window metrics it draws with.
+#include <cstdint>
+
+#include "editor/document.h"
+#include "editor/position.h"
+#include "platform/canvas.h"
+#include "platform/mdi_client.h"
+
+namespace mirel {
+
+// View flags besides the redraw requests the position set carries (kRedrawLine, kRedrawAll).
+constexpr std::uint16_t kViewCaretMoved = 2;
+constexpr std::uint16_t kViewOverwrite = 0x20;
+constexpr std::uint16_t kViewScrolledUp = 0x100;    // only the uncovered bottom row is new
+constexpr std::uint16_t kViewScrolledDown = 0x200;  // only the uncovered top row is new
+
+// Line flags the view reads (the document keeps them with the line).
+constexpr std::uint8_t kLineBookmark = 4;
+constexpr std::uint8_t kLineInactive = 8;       // excluded by the preprocessor: drawn grey
+constexpr std::uint8_t kLineDebuggerMark = 0x40;
+
+constexpr Colour kInactiveGrey = 0x808080;
+constexpr Colour kDebuggerRed = 0x0000C0;
+constexpr Colour kFortranMark = 0xFF00FF;
+constexpr Colour kMarginMark = 0xFFFF80;
+
+// The longest part of a line a row shows.
+constexpr int kRowChars = 498;
+// The margin left free for marks while the level display or a debug session is on.
+constexpr int kMarkMargin = 20;
+
+struct ViewMetrics {
+  int lineHeight = 15;
+  int charWidth = 8;
+  int rows = 2;
+  int columns = 2;
+  int leftMargin = 0;
+};
+
+struct View {
+  View(ChildId window, Document& doc);
+  ~View();
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  ChildId window;
+  Document* doc;
+  PositionSet set;  // caret, anchor, top line, desired column, redraw requests
+  int horizontalOffset = 0;
+  int caretRow = 0;
+  std::uint16_t flags = kRedrawAll;
+  bool levelDisplay = false;
+  int clientWidth = 0, clientHeight = 0;
+  ViewMetrics metrics;
+  // A drag selection in progress, and where the pointer is while it is outside the window.
+  bool dragging = false;
+  int dragY = 0;
+
+  bool Overwrite() const { return (flags & kViewOverwrite) != 0; }
+  int CaretLineNumber() const { return doc->LineNumber(set.caret.line); }
+  int TopLineNumber() const { return doc->LineNumber(set.top.line); }
+  void RequestRedraw(std::uint16_t what) { set.redraw |= what; }
+};
+
+}  // namespace mirel

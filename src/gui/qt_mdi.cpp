@@ -1,0 +1,137 @@
+#include "gui/qt_mdi.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace mirel {
+
+QtMdi::QtMdi(QMdiArea* area) : QObject(area), area_(area) {
+  connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+    if (w && onActivated) onActivated(IdOf(w));
+  });
+}
+
+QMdiSubWindow* QtMdi::SubWindow(ChildId child) const {
+  auto it = children_.find(child);
+  return it == children_.end() ? nullptr : it->second.data();
+}
+
+ChildId QtMdi::IdOf(QMdiSubWindow* window) const {
+  for (const auto& [id, w] : children_)
+    if (w == window) return id;
+  return 0;
+}
+
+void QtMdi::SetContent(ChildId child, QWidget* widget) {
+  if (QMdiSubWindow* w = SubWindow(child)) {
+    w->setWidget(widget);
+    widget->setFocus();
+  }
+}
+
+ChildId QtMdi::CreateChild(const std::string& title) {
+  auto* sub = new QMdiSubWindow;
+  sub->setAttribute(Qt::WA_DeleteOnClose, false);
+  sub->setWidget(new QWidget);
+  sub->setWindowTitle(QString::fromLocal8Bit(title.c_str()));
+  sub->installEventFilter(this);
+  area_->addSubWindow(sub);
+  sub->resize(area_->width() * 2 / 3, area_->height() * 2 / 3);
+  ChildId id = next_++;
+  children_[id] = sub;
+  sub->show();
+  area_->setActiveSubWindow(sub);
+  return id;
+}
+
+bool QtMdi::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Close) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+    ChildId id = IdOf(sub);
+    // The core decides; it destroys the child itself when the window may go.
+    event->ignore();
+    if (id && onCloseRequest) onCloseRequest(id);
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void QtMdi::DestroyChild(ChildId child) {
+  QMdiSubWindow* w = SubWindow(child);
+  children_.erase(child);
+  if (!w) return;
+  w->removeEventFilter(this);
+  area_->removeSubWindow(w);
+  w->deleteLater();
+  if (!children_.empty()) area_->activatePreviousSubWindow();
+}
+
+void QtMdi::SetTitle(ChildId child, const std::string& title) {
+  if (QMdiSubWindow* w = SubWindow(child)) w->setWindowTitle(QString::fromLocal8Bit(title.c_str()));
+}
+
+std::string QtMdi::Title(ChildId child) const {
+  QMdiSubWindow* w = SubWindow(child);
+  return w ? w->windowTitle().toLocal8Bit().toStdString() : std::string();
+}
+
+void QtMdi::Activate(ChildId child) {
+  if (QMdiSubWindow* w = SubWindow(child)) area_->setActiveSubWindow(w);
+}
+
+ChildId QtMdi::Active() const { return IdOf(area_->activeSubWindow()); }
+
+void QtMdi::Maximise(ChildId child) {
+  if (QMdiSubWindow* w = SubWindow(child)) w->showMaximized();
+}
+void QtMdi::Minimise(ChildId child) {
+  if (QMdiSubWindow* w = SubWindow(child)) w->showMinimized();
+}
+void QtMdi::Restore(ChildId child) {
+  if (QMdiSubWindow* w = SubWindow(child)) w->showNormal();
+}
+
+ChildState QtMdi::State(ChildId child) const {
+  QMdiSubWindow* w = SubWindow(child);
+  if (!w) return ChildState::Normal;
+  if (w->isMinimized()) return ChildState::Minimised;
+  if (w->isMaximized()) return ChildState::Maximised;
+  return ChildState::Normal;
+}
+
+Rect QtMdi::ChildRect(ChildId child) const {
+  QMdiSubWindow* w = SubWindow(child);
+  if (!w) return {};
+  QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+  return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void QtMdi::MoveChild(ChildId child, const Rect& rect) {
+  if (QMdiSubWindow* w = SubWindow(child)) {
+    w->showNormal();
+    w->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+  }
+}
+
+Rect QtMdi::ClientArea() const { return {0, 0, area_->viewport()->width(), area_->viewport()->height()}; }
+void QtMdi::Cascade() { area_->cascadeSubWindows(); }
+void QtMdi::Tile() { area_->tileSubWindows(); }
+
+void QtMdi::ArrangeIcons() {
+  // Minimised children line up along the bottom edge.
+  int x = 0;
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    if (!w->isMinimized()) continue;
+    w->move(x, area_->viewport()->height() - w->height());
+    x += w->width();
+  }
+}
+
+std::vector<ChildId> QtMdi::Children() const {
+  std::vector<ChildId> out;
+  for (const auto& [id, w] : children_) out.push_back(id);
+  return out;
+}
+
+}  // namespace mirel

@@ -1,0 +1,50 @@
+#pragma once
+// Calls into Parts that come later (projects, build, debugger, autosave, resource tool). Each is
+// optional: an empty hook means the Part is not there yet.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/menus.h"
+
+namespace mirel {
+
+struct AppHooks {
+  // Projects.
+  std::function<bool(const std::string& name)> openProject;
+  std::function<std::string()> projectName;    // "" without a project
+  // The project's macros in a utility's program, arguments and directory.
+  std::function<std::string(const std::string&)> expandMacros;
+  // Build.
+  std::function<void()> make;
+  std::function<void()> showBuildResults;
+  // Debugger.
+  std::function<void()> startDebugger;
+  std::function<bool(long processId, std::optional<long> event)> attachDebugger;
+  std::function<void(const std::string& exe, const std::string& arguments)> debugExecutable;
+  std::function<void()> endDebugSession;
+  std::function<int()> moduleCount;
+  std::function<void(int module)> openModule;
+  // Notifications of the debugger thread, messages 4024 to 5024.
+  std::function<void(int message, std::intptr_t param, std::intptr_t arg)> debuggerNotification;
+  // While a debug session runs the debugger greys its own menu items.
+  std::function<void(MenuBar& menu)> debuggerMenuUpdate;
+  // Messages 26024 and 26025 of the build, for the output window while make runs.
+  std::function<void(int message, std::intptr_t param, std::intptr_t arg)> buildMessage;
+  // Autosave.
+  std::function<void()> autosaveTick;
+  std::function<void()> stopAutosave;
+  // The resource tool window.
+  std::function<bool()> toolActive;
+  std::function<bool()> toolExists;
+  std::function<bool()> toolMayClose;
+  std::function<int(std::uint16_t id, std::intptr_t arg)> sendToTool;
+  // Programs: the exit status of a program run to its end (-1 when it could not start), and a
+  // program started on its own.
+  std::function<int(const std::vector<std::string>& argv)> runAndWait;
+  std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> start;
+};
+
+}  // namespace mirel

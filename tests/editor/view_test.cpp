@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/editor.h"
+#include "editor/view_commands.h"
+#include "editor/view_input.h"
+#include "editor/view_motion.h"
+#include "editor/view_paint.h"
+#include "platform/memory_mdi.h"
+#include "platform/scripted_host.h"
+#include "platform/paths.h"
+#include "shell/key_bindings.h"
+
+namespace mirel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what a view paints.
+struct RecordingCanvas : Canvas {
+  struct Run { int x, y; std::string text; Colour colour; };
+  std::vector<Run> runs;
+  std::vector<Rect> inverted;
+  Rect caret;
+  void FillRect(const Rect&, Colour) override {}
+  void DrawText(int x, int y, std::string_view text, Colour fg, Colour, unsigned) override {
+    runs.push_back({x, y, std::string(text), fg});
+  }
+  void InvertRect(const Rect& r) override { inverted.push_back(r); }
+  void ScrollRect(const Rect&, int) override {}
+  void PlaceCaret(int x, int y, int w, int h) override { caret = {x, y, x + w, y + h}; }
+  // The colour of the run holding this text on a row.
+  Colour ColourOf(const std::string& text, int row = 0) const {
+    for (const auto& r : runs)
+      if (r.y == row * 15 && r.text.find(text) != std::string::npos) return r.colour;
+    return 0xDEAD;
+  }
+};
+
+struct ViewTest : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("views-" + std::to_string(::getpid()));
+  ScriptedHost host;
+  BlockAllocator allocator{&host};
+  MemoryMdi mdi;
+  Editor editor{host, allocator};
+  LanguageColouring c;
+
+  ViewTest() {
+    fs::create_directories(dir);
+    editor.mdi = &mdi;
+    editor.colours = {0x000000, 0xFFFFFF, 0x0000C0, 0x808080};
+    for (int ch = 0; ch < 256; ++ch) c.wordChars[ch] = std::isalnum(ch) || ch == '_';
+    c.isKeyword = [](std::string_view w) { return w == "if" || w == "return" || w == "x" || w == "int" || w == "abcdefghijklmnop"; };
+    c.isDirective = [](std::string_view w) { return w == "define" || w == "include"; };
+    editor.colouringFor = [this](const Document& d) { return d.language ? &c : nullptr; };
+  }
+  ~ViewTest() override { fs::remove_all(dir); }
+
+  View& Open(const std::string& name, const std::string& text) {
+    std::ofstream((dir / name).string(), std::ios::binary) << text;
+    ChildId w = mdi.CreateChild(name);
+    View* v = editor.OpenView(w, (dir / name).string());
+    EXPECT_NE(v, nullptr);
+    editor.SetClientSize(*v, 400, 150);  // 10 rows of 15 pixels, 50 columns of 8
+    return *v;
+  }
+  std::vector<std::string> Lines(View& v) { return v.doc->Lines(); }
+  void Type(View& v, const std::string& text) {
+    for (char ch : text) ViewChar(editor, v, static_cast<unsigned char>(ch), 0);
+    editor.Refresh();
+  }
+  std::pair<int, int> Caret(View& v) { return {v.CaretLineNumber(), v.set.caret.column}; }
+};
+
+TEST_F(ViewTest, TypingAndUndoRetraceEditsAndMoves) {
+  View& v = Open("a.c", "x\n");
+  ViewKeyDown(editor, v, vk::End, 0);
+  Type(v, "abc");
+  ViewKeyDown(editor, v, vk::Home, 0);
+  EXPECT_EQ(Lines(v)[0], "xabc");
+  RunViewCommand(editor, 1110, 0);  // the Home key
+  EXPECT_EQ(Caret(v), std::make_pair(0, 4));
+  for (const char* expected : {"xab", "xa", "x"}) {
+    RunViewCommand(editor, 1110, 0);
+    EXPECT_EQ(Lines(v)[0], expected);
+  }
+  editor.Refresh();
+  EXPECT_EQ(host.status, "1:2");
+}
+
+TEST_F(ViewTest, EnterBackspaceAndDeleteUndoExactly) {
+  editor.ctx.editorFlags = 47;  // auto-indent on
+  View& v = Open("b.c", "\tif (a)\n");
+  v.doc->flags |= kDocCSource;
+  ViewKeyDown(editor, v, vk::End, 0);
+  Type(v, "\r");
+  EXPECT_EQ(Lines(v), (std::vector<std::string>{"\tif (a)", "\t\t"}));
+  RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(v), (std::vector<std::string>{"\tif (a)"}));
+
+  // Delete of the last character of a line comes back as that character.
+  GoToLineNumber(editor, v, 0, 6);
+  ViewKeyDown(editor, v, vk::Delete, 0);
+  EXPECT_EQ(Lines(v)[0], "\tif (a");
+  RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(v), (std::vector<std::string>{"\tif (a)"}));
+
+  // Backspace at a line start joins; undo splits at the same place.
+  View& w = Open("c.c", "one\ntwo\n");
+  GoToLineNumber(editor, w, 1, 0);
+  Type(w, "\b");
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"onetwo"}));
+  RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(w), (std::vector<std::string>{"one", "two"}));
+}
+
+TEST_F(ViewTest, UndoSkipsOtherWindowsRecords) {
+  View& a = Open("a.c", "aaa\n");
+  View& b = Open("b.c", "bbb\n");
+  editor.MakeCurrent(a);
+  Type(a, "1");
+  editor.MakeCurrent(b);
+  Type(b, "2");
+  editor.MakeCurrent(a);
+  RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(a)[0], "aaa");
+  EXPECT_EQ(Lines(b)[0], "2bbb");
+}
+
+TEST_F(ViewTest, TheTwoHundredFiftyFifthRecordEmptiesTheLog) {
+  View& v = Open("a.c", "x\n");
+  for (int i = 0; i < 254; ++i) ViewKeyDown(editor, v, vk::Right, 0), ViewKeyDown(editor, v, vk::Left, 0);
+  // Beeps at the text's edges drop their records; count only real ones.
+  editor.undo.Reset();
+  for (int i = 0; i < 254; ++i) Type(v, "y");
+  EXPECT_EQ(editor.undo.Count(), 254);
+  Type(v, "z");
+  EXPECT_TRUE(editor.undo.Empty());
+  std::string before = Lines(v)[0];
+  RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(v)[0], before);
+}
+
+TEST_F(ViewTest, TypingOverASelectionCutsItToTheClipboard) {
+  View& v = Open("a.c", "hello world\n");
+  GoToLineNumber(editor, v, 0, 0);
+  for (int i = 0; i < 5; ++i) RunViewCommand(editor, 1154, 0);  // Shift+Right
+  Type(v, "J");
+  EXPECT_EQ(Lines(v)[0], "J world");
+  EXPECT_EQ(editor.ctx.clipboard.Text(), "hello");
+}
+
+TEST_F(ViewTest, KeywordsDirectivesAndComments) {
+  View& v = Open("a.c", "int y = x\n#  define N abcdefghijklmnop\nreturn abcdefghijklmnop;\n");
+  v.doc->language = reinterpret_cast<const LanguageRecord*>(&c);  // any language: colouring asks the hook
+  v.doc->commentSpans.push_back({{v.doc->LineAt(2), 0}, {v.doc->LineAt(2), 6}});
+  RecordingCanvas canvas;
+  PaintView(editor, v, canvas);
+  EXPECT_EQ(canvas.ColourOf("int", 0), 0x0000C0u);
+  EXPECT_EQ(canvas.ColourOf("x", 0), 0x0000C0u) << "a keyword ending the line is looked up whatever its length";
+  EXPECT_EQ(canvas.ColourOf("#  define", 1), 0x0000C0u);
+  EXPECT_EQ(canvas.ColourOf(" N ", 1), 0x000000u);
+  EXPECT_EQ(canvas.ColourOf("return", 2), 0x808080u);  // inside the comment span
+  EXPECT_EQ(canvas.ColourOf("abcdefghijklmnop", 2), 0x000000u) << "16 characters inside a line: not looked up";
+}
+
+TEST_F(ViewTest, ScrollBarOfALongDocumentAndOneRowScrolls) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) text += "line\n";
+  View& v = Open("long.c", text);
+  ScrollBarState bar = VerticalBar(v);
+  EXPECT_TRUE(bar.visible);
+  EXPECT_EQ(bar.maximum, 4001);
+  EXPECT_EQ(bar.scale, 10);
+  for (int i = 0; i < 10; ++i) ViewKeyDown(editor, v, vk::Down, 0);
+  editor.Refresh();
+  EXPECT_EQ(v.TopLineNumber(), 1);
+  EXPECT_TRUE(v.flags & kViewScrolledUp);
+  ScrollBarCommand(editor, v, ScrollAction::Thumb, 2000);
+  editor.Refresh();
+  EXPECT_EQ(v.CaretLineNumber(), 20000);
+}
+
+TEST_F(ViewTest, CaretWidthEdgeClickAndSelectionPaint) {
+  View& v = Open("a.c", std::string(120, 'q') + "\nshort\n");
+  RecordingCanvas canvas;
+  PaintView(editor, v, canvas);
+  EXPECT_EQ(canvas.caret.Width(), 2);  // a third of 8 pixels
+  ViewKeyDown(editor, v, vk::Insert, 0);
+  PaintView(editor, v, canvas);
+  EXPECT_EQ(canvas.caret.Width(), 8);
+
+  ViewLeftDown(editor, v, 395, 5, 0);  // within 15 pixels of the right edge
+  EXPECT_EQ(v.horizontalOffset, 10);
+  EXPECT_EQ(Caret(v), std::make_pair(0, 0));
+
+  v.horizontalOffset = 0;
+  ViewLeftDown(editor, v, 8 * 3, 20, 0);
+  ViewMouseMove(editor, v, 8 * 5, 20);
+  ViewLeftUp(editor, v);
+  ASSERT_TRUE(v.set.HasSelection());
+  PaintView(editor, v, canvas);
+  ASSERT_EQ(canvas.inverted.size(), 1u);
+  EXPECT_EQ(canvas.inverted[0], (Rect{24, 15, 40, 30}));
+}
+
+TEST_F(ViewTest, CloseAsksAboutAModifiedDocument) {
+  View& v = Open("a.c", "x\n");
+  Type(v, "y");
+  EXPECT_EQ(mdi.Title(v.window), ToLower((dir / "a.c").string()) + " *");
+  host.answers = {Answer::Cancel};
+  EXPECT_FALSE(editor.CloseView(v));
+  host.answers = {Answer::No};
+  EXPECT_TRUE(editor.CloseView(v));
+  EXPECT_TRUE(editor.Views().empty());
+  EXPECT_TRUE(editor.documents.All().empty());
+}
+
+}  // namespace
+}  // namespace mirel
