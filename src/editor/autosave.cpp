@@ -94,12 +94,12 @@ int Autosave::Start() {
   if (restored) InfoBox(ctx_.host, "Autosaved files restored in the editor");
   // The tick looks at the option itself, so switching it on later needs no new timer.
   if (!disabled_)
-    ctx_.host.StartTimer(kAutosaveTimer, kAutosavePeriodMs, [this] { AutosaveAll(); });
+    ctx_.host.StartTimer(kTimerId, kPeriodMs, [this] { AutosaveAll(); });
   return restored;
 }
 
 void Autosave::Stop() {
-  ctx_.host.StopTimer(kAutosaveTimer);
+  ctx_.host.StopTimer(kTimerId);
   for (const Copy& copy : copies_) std::remove(copy.file.c_str());
   copies_.clear();
 }

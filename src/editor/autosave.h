@@ -11,17 +11,18 @@
 
 namespace mirel {
 
-// Document flag: unchanged since its last autosave; every modification clears it.
-constexpr std::uint16_t kDocAutosaved = 0x2000;
-constexpr int kAutosaveTimer = 53987;
-constexpr int kAutosavePeriodMs = 180000;
-
 std::string AutosaveDirectory(const std::string& compilerRoot);
 // The first line of a copy: "Autosaved <document> <date and time>" with CR LF.
 std::string AutosaveHeader(const std::string& documentName);
 
+// Copies are marked in the document with kDocAutosaved, which every modification clears. It has a
+// bit of its own: the function list keeps its up-to-date mark in 0x2000, and sharing that bit
+// would let a refreshed function list pass a modified document off as autosaved.
 class Autosave {
  public:
+  static constexpr int kTimerId = 53987;
+  static constexpr int kPeriodMs = 180000;
+
   Autosave(EditorContext& ctx, DocumentList& documents, const std::string& compilerRoot)
       : ctx_(ctx), documents_(documents), directory_(AutosaveDirectory(compilerRoot)) {}
 
@@ -35,7 +36,7 @@ class Autosave {
   int AutosaveAll();
   // 1 when the copy was written.
   int AutosaveOne(Document& doc);
-  // After a successful save: the document's copy goes, and with it the flag 0x2000.
+  // After a successful save: the document's copy goes, and with it the autosaved mark.
   void DeleteCopy(Document& doc);
   // Offers the copies left by an earlier run. 1 when documents were restored.
   int RestoreCheck();

@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "platform/paths.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -18,9 +17,12 @@ struct KeyName {
   std::uint8_t key;
 };
 // Return, Ins, Home, PgUp, PgDn, Esc, Ctrl, Alt, Del, End, Tab, the arrows and Shift.
-constexpr KeyName kKeyNames[] = {{291, 13}, {292, 45}, {293, 36}, {294, 33}, {295, 34}, {296, 27},
-                                 {297, 17}, {298, 18}, {299, 46}, {300, 35}, {301, 9},  {302, 37},
-                                 {303, 39}, {304, 38}, {305, 40}, {306, 16}};
+constexpr std::uint8_t kTabKey = 9, kShiftKey = 16, kCtrlKey = 17, kAltKey = 18;
+constexpr KeyName kKeyNames[] = {
+    {291, vk::Return}, {292, vk::Insert}, {293, vk::Home},   {294, vk::PageUp},
+    {295, vk::PageDown}, {296, vk::Escape}, {297, kCtrlKey}, {298, kAltKey},
+    {299, vk::Delete}, {300, vk::End},    {301, kTabKey},   {302, vk::Left},
+    {303, vk::Right},  {304, vk::Up},     {305, vk::Down},  {306, kShiftKey}};
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -48,7 +50,7 @@ std::optional<std::uint8_t> FunctionKey(const std::string& text) {
     int n = text[i + 1] - '0';
     if (i + 2 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 2])))
       n = n * 10 + (text[i + 2] - '0');
-    if (n >= 1) return static_cast<std::uint8_t>(binding::kFirstFunctionKey - 1 + n);
+    if (n >= 1) return static_cast<std::uint8_t>(vk::F(n));
   }
   return std::nullopt;
 }
@@ -64,20 +66,23 @@ std::optional<std::uint8_t> CharacterKey(const std::string& text) {
   return static_cast<std::uint8_t>(text[at]);
 }
 
-int FunctionNumber(std::uint8_t key) { return key - binding::kFirstFunctionKey + 1; }
+// F1 to F24 have names; function keys up to F99 can be typed.
+constexpr int kNamedFunctionKeys = 24;
+
+int FunctionNumber(std::uint8_t key) { return key - vk::F(1) + 1; }
 
 }  // namespace
 
 std::string DescribeBinding(BindingKey b) {
-  const std::uint8_t mods = b.modifiers & ~binding::Changed;
+  const std::uint8_t mods = b.modifiers & ~keymod::Changed;
   if (b.key == 0 && mods == 0) return Text(kNothing);
   std::string text;
-  if (mods & binding::Shift) text += Format("%s+", Text(kShiftName));
-  if (mods & binding::Alt) text += "Alt+";
-  if (mods & binding::Ctrl) text += "Ctrl+";
-  if (mods & binding::Character) {
+  if (mods & keymod::Shift) text += Format("%s+", Text(kShiftName));
+  if (mods & keymod::Alt) text += "Alt+";
+  if (mods & keymod::Ctrl) text += "Ctrl+";
+  if (mods & keymod::Character) {
     text += static_cast<char>(b.key);
-  } else if (b.key >= binding::kFirstFunctionKey && b.key <= binding::kLastNamedFunctionKey) {
+  } else if (b.key >= vk::F(1) && b.key <= vk::F(kNamedFunctionKeys)) {
     text += Format("F%d", FunctionNumber(b.key));
   } else {
     for (const KeyName& name : kKeyNames)
@@ -87,17 +92,17 @@ std::string DescribeBinding(BindingKey b) {
 }
 
 std::optional<BindingKey> ParseBinding(Host& host, std::string_view typed) {
-  std::string text = Upper(typed.substr(0, binding::kMaxTypedLength));
+  std::string text = Upper(typed.substr(0, kMaxBindingText));
   BindingKey result;
-  if (TakeWord(text, "CTRL")) result.modifiers |= binding::Ctrl;
-  if (TakeWord(text, "ALT")) result.modifiers |= binding::Alt;
-  if (TakeWord(text, Upper(Text(kShiftName)))) result.modifiers |= binding::Shift;
+  if (TakeWord(text, "CTRL")) result.modifiers |= keymod::Ctrl;
+  if (TakeWord(text, "ALT")) result.modifiers |= keymod::Alt;
+  if (TakeWord(text, Upper(Text(kShiftName)))) result.modifiers |= keymod::Shift;
 
   std::optional<std::uint8_t> key = NamedKey(text);
   if (!key) key = FunctionKey(text);
   if (!key && result.modifiers != 0) {
     key = CharacterKey(text);
-    result.modifiers |= binding::Character;
+    result.modifiers |= keymod::Character;
   }
   if (!key) {
     host.Beep();
@@ -105,14 +110,14 @@ std::optional<BindingKey> ParseBinding(Host& host, std::string_view typed) {
   }
   result.key = *key;
 
-  if (!(result.modifiers & binding::Character)) {
+  if (!(result.modifiers & keymod::Character)) {
     const int f = FunctionNumber(result.key);
-    const bool ctrl = result.modifiers & binding::Ctrl, alt = result.modifiers & binding::Alt;
+    const bool ctrl = result.modifiers & keymod::Ctrl, alt = result.modifiers & keymod::Alt;
     if ((f == 4 && (ctrl || alt)) || (f == 6 && ctrl) || f == 10) {
       ErrorBox(host, FormatText(kUsedBySystem, DescribeBinding(result).c_str()));
       return std::nullopt;
     }
-    if ((result.modifiers & binding::Shift) && f >= 1 && f <= 12) {
+    if ((result.modifiers & keymod::Shift) && f >= 1 && f <= 12) {
       ErrorBox(host, FormatText(kReservedUtility, DescribeBinding(result).c_str()));
       return std::nullopt;
     }

@@ -7,21 +7,18 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "shell/key_bindings.h"
 
 namespace mirel {
 
 struct BindingKey {
   std::uint8_t key = 0;
-  std::uint8_t modifiers = 0;  // 1 Ctrl, 2 Alt, 4 Shift, 8 changed by the user, 16 a character
+  std::uint8_t modifiers = 0;  // keymod bits
   bool operator==(const BindingKey&) const = default;
 };
 
-namespace binding {
-inline constexpr std::uint8_t Ctrl = 1, Alt = 2, Shift = 4, Changed = 8, Character = 16;
-// Function key n is virtual key 111 + n; names are given for F1 to F24.
-inline constexpr int kFirstFunctionKey = 112, kLastNamedFunctionKey = 135;
-inline constexpr std::size_t kMaxTypedLength = 69;
-}  // namespace binding
+// The longest binding text taken from the user.
+inline constexpr std::size_t kMaxBindingText = 69;
 
 // The text of a binding; "<nothing>" (4577) for no key and no modifier. The changed mark does
 // not show.

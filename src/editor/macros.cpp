@@ -1,4 +1,4 @@
-// The macro list and typing a macro into a document.
+// The macro list.
 #include "editor/macros.h"
 
 #include <algorithm>
@@ -11,21 +11,6 @@ namespace {
 bool SameLetter(const std::string& key, char letter) {
   return key.size() == 1 && std::tolower(static_cast<unsigned char>(key[0])) ==
                                 std::tolower(static_cast<unsigned char>(letter));
-}
-
-// Moves a position forward by count characters, a line end counting as one; stops at the
-// document's end.
-Position Forward(Document& doc, Position at, int count) {
-  while (count > 0 && at.line != doc.Head()) {
-    const int left = at.line->length - at.column;
-    if (count <= left) {
-      at.column += count;
-      break;
-    }
-    count -= left + 1;
-    at = {at.line->next, 0};
-  }
-  return at;
 }
 
 }  // namespace
@@ -59,21 +44,6 @@ std::vector<MacroSetting> MacroList::ToSettings() const {
   std::vector<MacroSetting> settings;
   for (const Macro& m : macros_) settings.push_back({m.key, m.position, m.text});
   return settings;
-}
-
-int TypeMacro(Document& doc, const MacroList& macros, char letter, const MacroTyping& typing) {
-  const Macro* macro = macros.Find(letter);
-  if (!macro || !typing.typeAtCaret) return 0;
-  // Held as line number and column: typing may give the caret line a new record.
-  PositionSet& editing = doc.Editing();
-  const int startLine = doc.LineNumber(editing.caret.line);
-  const int startColumn = editing.caret.column;
-  typing.typeAtCaret(macro->text);
-  const Position start{doc.LineAt(startLine), startColumn};
-  if (typing.recordMacro) typing.recordMacro(start, doc.Editing().caret);
-  doc.Editing().caret = Forward(doc, start, macro->position);
-  doc.Editing().anchor = {};
-  return 1;
 }
 
 }  // namespace mirel

@@ -1,12 +1,11 @@
 #pragma once
-// Keyboard macros: a text bound to a letter, typed at the caret by Ctrl with that letter.
+// Keyboard macros: a text bound to a letter, typed at the caret by Ctrl with that letter (the view
+// types it; the list answers which text and where the caret goes in it).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "editor/document.h"
 #include "shell/settings_lists.h"
 
 namespace mirel {
@@ -35,19 +34,5 @@ class MacroList {
  private:
   std::vector<Macro> macros_;
 };
-
-// What typing a macro needs of the view and the undo log.
-struct MacroTyping {
-  // Types text at the caret of the document's editing set: a line feed as Enter, a tab as Tab,
-  // other characters as typed.
-  std::function<void(std::string_view text)> typeAtCaret;
-  // One undo record for the text typed between the two positions.
-  std::function<void(const Position& start, const Position& end)> recordMacro;
-};
-
-// Ctrl with a letter in an editor view: types the letter's macro, then puts the caret where the
-// macro started and moves it forward by the macro's position (a line end counts as one
-// character). 0 when the letter has no macro.
-int TypeMacro(Document& doc, const MacroList& macros, char letter, const MacroTyping& typing);
 
 }  // namespace mirel

@@ -57,7 +57,7 @@ TEST_F(AutosaveRestoreTest, RestoredDocumentsAreNewOrReloadedAndModified) {
   EXPECT_EQ(listed, (std::vector<std::string>{ToLower(lostName) + " 2026.12.13.1.2.3",
                                                ToLower(openName) + " 2026.12.13.1.2.3"}));
   EXPECT_TRUE(host.Showed("Autosaved files restored in the editor"));
-  EXPECT_EQ(host.timers.count(kAutosaveTimer), 1u);
+  EXPECT_EQ(host.timers.count(Autosave::kTimerId), 1u);
 
   // The name keeps its case and its blank; the header line comes back as part of the text.
   Document* lost = documents.Find(lostName, false);
@@ -111,7 +111,7 @@ TEST_F(AutosaveRestoreTest, AnUnwritableDirectorySwitchesAutosaveOff) {
                                      Path("root/file/mirelautosave") +
                                      "\nAutosave will be disabled"});
   EXPECT_FALSE(ctx.Flag(kAutoSave));
-  EXPECT_EQ(host.timers.count(kAutosaveTimer), 0u);
+  EXPECT_EQ(host.timers.count(Autosave::kTimerId), 0u);
 }
 
 }  // namespace

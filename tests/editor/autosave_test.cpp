@@ -54,6 +54,7 @@ TEST_F(AutosaveTest, ATickWritesEachModifiedDocumentOnceUntilItChangesAgain) {
 
   edited.Splice(edited.First(), 0, 0, "long ");
   Edit(edited);
+  edited.flags |= kDocFunctionsValid;  // the function list was refreshed since: still pending
   EXPECT_EQ(autosave.AutosaveAll(), 1);
   EXPECT_THAT(ReadFile(copy), ::testing::HasSubstr("\r\nlong int main()\r\n"));
 
@@ -112,16 +113,16 @@ TEST_F(AutosaveTest, AFailedWriteIsReportedAndEndsTheTick) {
 
 TEST_F(AutosaveTest, StartRunsTheTimerAndStopDeletesTheCopies) {
   EXPECT_EQ(autosave.Start(), 0);
-  ASSERT_EQ(host.timers.count(kAutosaveTimer), 1u);
-  EXPECT_EQ(host.timers[kAutosaveTimer].first, 180000);
+  ASSERT_EQ(host.timers.count(Autosave::kTimerId), 1u);
+  EXPECT_EQ(host.timers[Autosave::kTimerId].first, 180000);
   Document& doc = Open(Path("t.c"), {"t"});
   Edit(doc);
-  host.timers[kAutosaveTimer].second();  // a tick
+  host.timers[Autosave::kTimerId].second();  // a tick
   const std::string copy = Path("root/mirelautosave/t.c");
   EXPECT_TRUE(FileExists(copy));
 
   autosave.Stop();
-  EXPECT_EQ(host.timers.count(kAutosaveTimer), 0u);
+  EXPECT_EQ(host.timers.count(Autosave::kTimerId), 0u);
   EXPECT_FALSE(FileExists(copy));
   EXPECT_TRUE(autosave.Copies().empty());
   EXPECT_TRUE(host.Messages().empty());  // a fresh directory has nothing to restore

@@ -8,7 +8,7 @@
 namespace mirel {
 namespace {
 
-using namespace binding;
+using namespace keymod;
 
 TEST(KeyBindingText, DescribesModifiersInOrderThenTheKey) {
   const struct {
