@@ -171,7 +171,7 @@ void Document::ClampColumns() {
 
 void Document::MarkModified(std::uint16_t redraw) {
   flags |= kDocModified;
-  DropFlags(kDocFunctionsValid | kDocColouringValid);
+  DropFlags(kDocFunctionsValid | kDocColouringValid | kDocAutosaved);
   RequestRedraw(redraw);
 }
 

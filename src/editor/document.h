@@ -22,6 +22,7 @@ constexpr std::uint16_t kDocColouringValid = 0x80;
 constexpr std::uint16_t kDocCommentsValid = 0x100;
 constexpr std::uint16_t kDocCmsLine = 0x200;
 constexpr std::uint16_t kDocCSource = 0x400;
+constexpr std::uint16_t kDocAutosaved = 0x1000;  // unchanged since its last autosave copy
 constexpr std::uint16_t kDocFunctionsValid = 0x2000;
 constexpr std::uint16_t kDocReadOnly = 0x4000;
 

@@ -136,7 +136,12 @@ void FormDialog::ToForm() {
     if (!w) continue;
     switch (c.kind) {
       case FormControl::Edit: c.value = S(static_cast<QLineEdit*>(w)->text()); break;
-      case FormControl::MultiLineEdit: c.value = S(static_cast<QPlainTextEdit*>(w)->toPlainText()); break;
+      case FormControl::MultiLineEdit: {
+        auto* edit = static_cast<QPlainTextEdit*>(w);
+        c.value = S(edit->toPlainText());
+        c.caret = edit->textCursor().selectionStart();
+        break;
+      }
       case FormControl::Check:
       case FormControl::Radio: c.checked = static_cast<QAbstractButton*>(w)->isChecked(); break;
       case FormControl::List: c.selected = static_cast<QListWidget*>(w)->currentRow(); break;

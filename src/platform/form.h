@@ -21,6 +21,7 @@ struct FormControl {
   int maxLength = 0;               // edit fields: 0 is no limit
   bool enabled = true;
   std::string page;                // property sheets: the tab the control is on
+  int caret = 0;                   // edit fields: where the caret (the selection's start) is
 };
 
 struct Form {

@@ -4,12 +4,14 @@
 // and the tests' scripted host implement it.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/printer.h"
 
 namespace mirel {
 
@@ -46,6 +48,17 @@ class Host {
   virtual std::optional<std::string> ChooseDirectory(std::string_view title,
                                                      std::string_view prompt) {
     return AskText(title, prompt, "");
+  }
+
+  // The printer print jobs go to: the system's default one, else a PDF file. Null when there is
+  // none.
+  virtual std::unique_ptr<Printer> OpenPrinter() { return nullptr; }
+  // The progress panel of a print job; null when the host shows none.
+  virtual std::unique_ptr<PrintProgress> OpenPrintProgress() { return nullptr; }
+  // A font chosen by the user, starting from initial; nothing when cancelled.
+  virtual std::optional<PrinterFont> ChooseFont(const PrinterFont& initial) {
+    (void)initial;
+    return std::nullopt;
   }
 
   // A progress window with a title, a line of text and a bar at position of range: the first
