@@ -35,7 +35,7 @@ FunctionFinder CFunctionFinder() {
     const RevisionLines lines(text);
     FunctionList list;
     ScanCFunctions(lines, list);
-    std::vector<FunctionLines> found;
+    std::vector<HistoryFunction> found;
     for (const FunctionEntry& e : list.entries) {
       // A function whose end the scanner never saw runs to the end of the text.
       const int last = e.endLine > 0 ? e.endLine : lines.Count();

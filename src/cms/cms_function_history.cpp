@@ -20,7 +20,7 @@ namespace {
 // The function's lines in text, or nothing when the revision does not have it.
 std::optional<std::string> Cut(const std::string& text, const std::string& function,
                                const FunctionFinder& finder) {
-  for (const FunctionLines& f : finder(text)) {
+  for (const HistoryFunction& f : finder(text)) {
     if (f.name != function) continue;
     const TextLines lines = SplitLines(text);
     std::string out;

@@ -11,13 +11,13 @@ namespace mirel {
 struct CmsSession;
 
 // A function of a C source and its lines (1-based, inclusive).
-struct FunctionLines {
+struct HistoryFunction {
   std::string name;
   int firstLine = 0;
   int lastLine = 0;
 };
 // The seam to the C scanner: the functions of a source text.
-using FunctionFinder = std::function<std::vector<FunctionLines>(const std::string& text)>;
+using FunctionFinder = std::function<std::vector<HistoryFunction>(const std::string& text)>;
 
 struct FunctionVersion {
   std::string revision;

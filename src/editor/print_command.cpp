@@ -46,11 +46,11 @@ void SelectRadio(Form& form, int id) {
 }
 
 // A list of the document's functions; the name picked, or "" when cancelled.
-std::string PickFunction(Host& host, const std::vector<FunctionLines>& functions) {
+std::string PickFunction(Host& host, const std::vector<PrintedFunction>& functions) {
   Form form;
   form.title = "Choose function";
   FormControl list{.id = printform::FunctionList, .kind = FormControl::List};
-  for (const FunctionLines& f : functions) list.items.push_back(f.name);
+  for (const PrintedFunction& f : functions) list.items.push_back(f.name);
   list.selected = 0;
   form.Add(list);
   form.Add({.id = kIdOk, .kind = FormControl::Button, .text = "OK"});
@@ -79,7 +79,7 @@ bool RunPrintForm(Host& host, Settings& settings, Document& current, std::string
       return false;
     }
     if (button == ChooseFunction) {
-      std::vector<FunctionLines> functions;
+      std::vector<PrintedFunction> functions;
       if (hooks.functions) functions = hooks.functions(current);
       if (functions.empty()) {
         StatusText(host, Text(kNoFunctions));

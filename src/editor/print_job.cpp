@@ -149,7 +149,7 @@ void PrintMarkedLine(PageWriter& out, const PageMetrics& m, std::string_view mar
 }
 
 bool PrintPretty(PageWriter& out, Document& doc, const PageMetrics& m, int options, int tabsize,
-                 const FunctionLines& range, const PrintHooks& hooks) {
+                 const PrintedFunction& range, const PrintHooks& hooks) {
   const std::vector<std::string> all = doc.Lines();
   const int first = std::clamp(range.first, 0, static_cast<int>(all.size()));
   const int last = std::clamp(range.last, first - 1, static_cast<int>(all.size()) - 1);
@@ -196,11 +196,11 @@ int RunPrintJob(Host& host, Printer& printer, const PrintRequest& request, const
   if (request.documents.empty()) return 0;
   const int options = request.options;
   const bool functionOnly = options & printopt::Function;
-  FunctionLines range{"", 0, 1 << 30};
+  PrintedFunction range{"", 0, 1 << 30};
   if (functionOnly) {
-    std::vector<FunctionLines> functions;
+    std::vector<PrintedFunction> functions;
     if (hooks.functions) functions = hooks.functions(*request.documents.front());
-    auto it = std::ranges::find(functions, request.function, &FunctionLines::name);
+    auto it = std::ranges::find(functions, request.function, &PrintedFunction::name);
     if (it == functions.end()) {
       InternalError(host, kFunctionNotFound);
       return 0;

@@ -32,7 +32,7 @@ struct PageMetrics {
 PageMetrics ComputePageMetrics(Printer& printer, bool lineNumbers, bool pretty);
 
 // A function of a document as the C scanner lists it: lines counted from 0.
-struct FunctionLines {
+struct PrintedFunction {
   std::string name;
   int first = 0;
   int last = 0;
@@ -42,7 +42,7 @@ struct PrintHooks {
   // Words printed in bold by the pretty printer.
   std::function<bool(std::string_view word)> isKeyword;
   // The functions found in a document.
-  std::function<std::vector<FunctionLines>(Document&)> functions;
+  std::function<std::vector<PrintedFunction>(Document&)> functions;
 };
 
 struct PrintRequest {

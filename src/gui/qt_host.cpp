@@ -9,6 +9,7 @@
 
 #include "gui/form_dialog.h"
 #include "gui/output_window.h"
+#include "gui/qt_printer.h"
 
 namespace mirel {
 
@@ -67,6 +68,14 @@ std::optional<std::string> QtHost::ChooseDirectory(std::string_view title, std::
   QString dir = QFileDialog::getExistingDirectory(frame_, Q(title));
   if (dir.isEmpty()) return std::nullopt;
   return S(dir);
+}
+
+std::unique_ptr<Printer> QtHost::OpenPrinter() { return OpenQtPrinter(*this); }
+
+std::unique_ptr<PrintProgress> QtHost::OpenPrintProgress() { return std::make_unique<QtPrintProgress>(frame_); }
+
+std::optional<PrinterFont> QtHost::ChooseFont(const PrinterFont& initial) {
+  return ChooseQtPrinterFont(frame_, initial);
 }
 
 int QtHost::RunForm(Form& form) {

@@ -28,6 +28,9 @@ class QtHost : public QObject, public Host {
                                      std::string_view initial) override;
   std::optional<std::string> ChooseFile(const FileChoice& choice) override;
   int RunForm(Form& form) override;
+  std::unique_ptr<Printer> OpenPrinter() override;
+  std::unique_ptr<PrintProgress> OpenPrintProgress() override;
+  std::optional<PrinterFont> ChooseFont(const PrinterFont& initial) override;
   std::optional<std::string> ChooseDirectory(std::string_view title, std::string_view prompt) override;
   void SetStatus(std::string_view text) override;
   void OutputClear() override;

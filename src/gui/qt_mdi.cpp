@@ -80,7 +80,8 @@ void QtMdi::Activate(ChildId child) {
   if (QMdiSubWindow* w = SubWindow(child)) area_->setActiveSubWindow(w);
 }
 
-ChildId QtMdi::Active() const { return IdOf(area_->activeSubWindow()); }
+// The current child stays current while the frame itself is not the active window.
+ChildId QtMdi::Active() const { return IdOf(area_->currentSubWindow()); }
 
 void QtMdi::Maximise(ChildId child) {
   if (QMdiSubWindow* w = SubWindow(child)) w->showMaximized();

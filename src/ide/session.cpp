@@ -5,6 +5,10 @@
 #include <climits>
 
 #include "editor/document_file.h"
+#include "editor/document_save.h"
+#include "editor/leading_blanks.h"
+#include "platform/paths.h"
+#include "editor/print_command.h"
 #include "editor/view_commands.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
@@ -45,19 +49,110 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   app_ = std::make_unique<Application>(host, allocator_, mdi, documents_, *settings_,
                                        ProcessEnvironment(programFile));
   ConnectEditor(*app_, editor_.ctx, documents_);
-  auto loaded = app_->Hooks().settingsLoaded;
-  app_->Hooks().settingsLoaded = [this, loaded](const Settings& s) {
-    if (loaded) loaded(s);
-    projects_.compilerRoot = app_->State().compilerRoot;
-    editor_.colours = {s.textColor, s.backgroundColor, s.keywordColor, s.commentColor};
-    editor_.subScroll = s.subScroll;
-  };
+  ConnectEditorSettings();
+  RegisterDocumentCommands();
   ConnectLanguages();
   RegisterViewCommands();
   ConnectProjects();
 }
 
 Session::~Session() = default;
+
+void Session::ConnectEditorSettings() {
+  auto loaded = app_->Hooks().settingsLoaded;
+  app_->Hooks().settingsLoaded = [this, loaded](const Settings& s) {
+    if (loaded) loaded(s);
+    projects_.compilerRoot = app_->State().compilerRoot;
+    editor_.colours = {s.textColor, s.backgroundColor, s.keywordColor, s.commentColor};
+    editor_.subScroll = s.subScroll;
+    macros_ = MacroList::FromSettings(s.macros);
+    autosave_ = std::make_unique<Autosave>(editor_.ctx, editor_.documents, app_->State().compilerRoot);
+  };
+  editor_.macroFor = [this](char letter, std::string& text, int& position) {
+    const Macro* m = macros_.Find(letter);
+    if (!m) return false;
+    text = m->text;
+    position = m->position;
+    return true;
+  };
+  editor_.ctx.deleteAutosaveCopy = [this](Document& doc) {
+    if (autosave_) autosave_->DeleteCopy(doc);
+  };
+  app_->Hooks().autosaveTick = [this] {
+    if (autosave_) autosave_->AutosaveAll();
+  };
+  app_->Hooks().stopAutosave = [this] {
+    if (autosave_) autosave_->Stop();
+  };
+  app_->Dispatcher().Commands().Register(1105, [this](CommandId, std::intptr_t arg) {
+    PrintHooks hooks;
+    if (const LanguageRecord* c = languages_.FindCLanguage())
+      hooks.isKeyword = [c](std::string_view word) { return IsKeyword(c->keywords.get(), word); };
+    hooks.functions = [this](Document& doc) {
+      std::vector<PrintedFunction> out;
+      for (const auto& f : languageSupport_.FunctionsOf(doc).entries)
+        out.push_back({f.name, f.nameLineNumber, f.endLine});
+      return out;
+    };
+    View* v = editor_.Active();
+    PrintCommand(app_->GetHost(), app_->State().settings, editor_.documents, v ? v->doc : nullptr, arg, hooks);
+  });
+}
+
+void Session::RegisterDocumentCommands() {
+  CommandTable& commands = app_->Dispatcher().Commands();
+  Host& host = app_->GetHost();
+  auto onActive = [this, &commands](CommandId id, std::function<void(Document&)> run) {
+    commands.Register(id, [this, run = std::move(run)](CommandId, std::intptr_t) {
+      if (View* v = editor_.Active()) run(*v->doc);
+    });
+  };
+  auto chooseFile = [&host](const char* title, bool save) {
+    FileChoice choice;
+    choice.title = title;
+    choice.save = save;
+    choice.filter = "C sources (*.c *.h);;All files (*)";
+    return host.ChooseFile(choice);
+  };
+  onActive(1103, [this](Document& doc) { SaveDocument(editor_.ctx, doc); });
+  onActive(1151, [this](Document& doc) { Reload(editor_.ctx, doc); });
+  onActive(1108, [this](Document& doc) { ToggleReadOnly(editor_.ctx, doc); });
+  onActive(1189, [this](Document& doc) { SpacesToTabs(editor_.ctx, doc); });
+  onActive(1190, [this](Document& doc) { TabsToSpaces(editor_.ctx, doc); });
+  onActive(1139, [this, chooseFile](Document& doc) {
+    if (auto name = chooseFile("Insert a file", false)) InsertFile(editor_.ctx, doc, *name);
+  });
+  commands.Register(1167, [this](CommandId, std::intptr_t) {
+    for (const auto& doc : editor_.documents.All())
+      if (doc->Has(kDocModified) && !doc->Has(kDocInternalBuffer)) SaveDocument(editor_.ctx, *doc);
+  });
+  auto open = [this, chooseFile](CommandId, std::intptr_t) {
+    if (auto name = chooseFile("Open", false)) app_->OpenDocument(AbsolutePath(*name));
+  };
+  commands.Register(1102, open);
+  commands.Register(1127, open);
+  commands.Register(1101, [this](CommandId, std::intptr_t) {
+    auto name = app_->GetHost().AskText(Text(5110), Text(426), "");
+    if (name && !name->empty()) app_->OpenDocument(AbsolutePath(*name));
+  });
+}
+
+StartResult Session::Start(const std::string& commandLine) {
+  StartResult result = app_->Start(commandLine);
+  if (result == StartResult::Running && !app_->State().flags.secondaryInstance &&
+      (app_->State().settings.editorFlags & kAutoSave))
+    RestoreAutosaved();
+  return result;
+}
+
+void Session::RestoreAutosaved() {
+  if (!autosave_ || !autosave_->RestoreCheck()) return;
+  // Restored documents that no window shows yet get one.
+  std::vector<std::string> names;
+  for (const auto& doc : editor_.documents.All())
+    if (doc->viewCount == 0 && !doc->Has(kDocInternalBuffer)) names.push_back(doc->name);
+  for (const auto& name : names) app_->OpenDocument(name);
+}
 
 void Session::ConnectLanguages() {
   languageSupport_.Install(editor_.ctx);

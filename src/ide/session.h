@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "editor/autosave.h"
 #include "editor/editor.h"
+#include "editor/macros.h"
 #include "ide/application.h"
 #include "ide/editor_documents.h"
 #include "language/language_list.h"
@@ -24,8 +26,8 @@ class Session {
 
   Editor& GetEditor() { return editor_; }
   Application& App() { return *app_; }
-  // Start-up up to the message loop.
-  StartResult Start(const std::string& commandLine) { return app_->Start(commandLine); }
+  // Start-up up to the message loop, then the offer to restore autosaved copies.
+  StartResult Start(const std::string& commandLine);
   // Runs a command as the frame does, then brings the views up to date.
   void Command(int id, long argument = 0);
 
@@ -33,6 +35,9 @@ class Session {
   void ConnectLanguages();
   void RegisterViewCommands();
   void ConnectProjects();
+  void ConnectEditorSettings();
+  void RegisterDocumentCommands();
+  void RestoreAutosaved();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -45,6 +50,8 @@ class Session {
   std::unique_ptr<RegistrySettings> settings_;
   std::unique_ptr<Application> app_;
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
+  std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
+  MacroList macros_;
 };
 
 }  // namespace mirel

@@ -197,12 +197,12 @@ TEST_F(CmsProject, RevisionDiffComparesStoredRevisionsAndSteps) {
 TEST_F(CmsProject, FunctionHistoryKeepsTheVersionsWhereTheFunctionChanged) {
   // A stand-in scanner: a function runs from "int NAME(" to the next "}" line.
   FunctionFinder finder = [](const std::string& text) {
-    std::vector<FunctionLines> found;
+    std::vector<HistoryFunction> found;
     const TextLines lines = SplitLines(text);
     for (int i = 0; i < lines.Count(); ++i) {
       const std::string_view l = lines.lines[i];
       if (l.rfind("int ", 0) != 0 || l.find('(') == l.npos) continue;
-      FunctionLines f{std::string(l.substr(4, l.find('(') - 4)), i + 1, i + 1};
+      HistoryFunction f{std::string(l.substr(4, l.find('(') - 4)), i + 1, i + 1};
       while (f.lastLine < lines.Count() && lines.lines[f.lastLine - 1] != "}") ++f.lastLine;
       found.push_back(f);
     }

@@ -59,7 +59,7 @@ class PrintCommandTest : public EditorTest {
   Settings settings;
   DocumentList documents{allocator};
   Document* doc = nullptr;
-  std::vector<FunctionLines> functions;
+  std::vector<PrintedFunction> functions;
   PrintHooks hooks{nullptr, [this](Document&) { return functions; }};
 };
 

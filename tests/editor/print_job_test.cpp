@@ -52,7 +52,7 @@ class PrintJobTest : public EditorTest {
   DocumentList documents{allocator};
   PrintHooks hooks{[](std::string_view w) { return w == "int" || w == "return"; },
                    [](Document&) {
-                     return std::vector<FunctionLines>{{"main", 1, 3}};
+                     return std::vector<PrintedFunction>{{"main", 1, 3}};
                    }};
 };
 
