@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QSocketNotifier>
 
+#include "gui/binary_window.h"
 #include "gui/editor_window.h"
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
@@ -47,13 +48,33 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     }
   };
   mdi_->onCloseRequest = [this](ChildId child) {
+    if (binaryWindows_.erase(child)) {
+      mdi_->DestroyChild(child);
+      return true;
+    }
     Application& app = session_->App();
     if (app.Documents().MayCloseWindow(child)) app.CloseWindow(child);
     FollowCore();
     return true;
   };
   frame_->installEventFilter(this);
+  session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
   BuildMenus();
+}
+
+void IdeFrame::OpenBinary() {
+  FileChoice choice;
+  choice.title = "Open binary";
+  auto name = host_.ChooseFile(choice);
+  if (!name) return;
+  auto* window = new BinaryWindow(host_);
+  if (!window->Open(*name)) {
+    delete window;
+    return;
+  }
+  ChildId child = mdi_->CreateChild(window->windowTitle().toLocal8Bit().toStdString());
+  binaryWindows_.insert(child);
+  mdi_->SetContent(child, window);
 }
 
 IdeFrame::~IdeFrame() {

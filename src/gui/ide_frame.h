@@ -3,6 +3,7 @@
 // behind it, menus built from the core's menu data, and an editor window on every view.
 #include <QObject>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "gui/main_frame.h"
@@ -34,11 +35,13 @@ class IdeFrame : public QObject {
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void FollowCore();
+  void OpenBinary();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
+  std::set<ChildId> binaryWindows_;
 };
 
 }  // namespace mirel
