@@ -7,9 +7,14 @@
 #include <QSocketNotifier>
 
 #include "gui/binary_window.h"
+#include "gui/chart_window.h"
 #include "gui/editor_window.h"
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
+#include "language/keyword_table.h"
+#include "language/language_record.h"
+#include "language/metrics_analysis.h"
+#include "language/metrics_c_functions.h"
 
 namespace mirel {
 
@@ -59,7 +64,19 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   };
   frame_->installEventFilter(this);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
+  session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
   BuildMenus();
+}
+
+void IdeFrame::AnalyseActiveDocument() {
+  View* view = session_->GetEditor().Active();
+  if (!view) return;
+  AnalysisContext context{host_, {}, {}, {}};
+  context.findFunctions = [this](Document& doc) { return LinesOf(session_->Languages().FunctionsOf(doc)); };
+  if (const LanguageRecord* c = session_->LanguageRecords().FindCLanguage())
+    context.isKeyword = [c](std::string_view word) { return IsKeyword(c->keywords.get(), word); };
+  context.showChart = [this](std::shared_ptr<MetricsChart> chart) { OpenChartWindow(*frame_->Mdi(), std::move(chart)); };
+  AnalyseDocument(context, *view->doc);
 }
 
 void IdeFrame::OpenBinary() {

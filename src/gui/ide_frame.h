@@ -36,6 +36,7 @@ class IdeFrame : public QObject {
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void FollowCore();
   void OpenBinary();
+  void AnalyseActiveDocument();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;

@@ -25,6 +25,8 @@ class Session {
   ~Session();
 
   Editor& GetEditor() { return editor_; }
+  LanguageSupport& Languages() { return languageSupport_; }
+  LanguageList& LanguageRecords() { return languages_; }
   Application& App() { return *app_; }
   // Start-up up to the message loop, then the offer to restore autosaved copies.
   StartResult Start(const std::string& commandLine);
