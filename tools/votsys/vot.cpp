@@ -77,7 +77,8 @@ int WriteDependencies(const CompileOptions& options) {
 }
 
 int Compile(const CompileOptions& options) {
-  std::string object = options.output.empty() ? DefaultOutputName(options.sources[0], ".obj")
+  // Makefiles name objects in lower case: the default object name follows them.
+  std::string object = options.output.empty() ? mirel::ToLower(DefaultOutputName(options.sources[0], ".obj"))
                                               : options.output;
   std::vector<std::string> command = GccCommand(options);
   command.insert(command.end(), {"-c", options.sources[0], "-o", object});
