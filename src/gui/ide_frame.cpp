@@ -1,6 +1,10 @@
 #include "gui/ide_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -63,6 +67,7 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     return true;
   };
   frame_->installEventFilter(this);
+  frame_->setAcceptDrops(true);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
   BuildMenus();
@@ -177,6 +182,19 @@ bool IdeFrame::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     session_->App().End();
+  }
+  if (watched == frame_.get() && event->type() == QEvent::DragEnter) {
+    auto* drag = static_cast<QDragEnterEvent*>(event);
+    if (drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+    return true;
+  }
+  if (watched == frame_.get() && event->type() == QEvent::Drop) {
+    std::vector<std::string> names;
+    for (const QUrl& url : static_cast<QDropEvent*>(event)->mimeData()->urls())
+      if (url.isLocalFile()) names.push_back(url.toLocalFile().toLocal8Bit().toStdString());
+    session_->App().OnDropFiles(names);
+    FollowCore();
+    return true;
   }
   if (watched == frame_.get() && event->type() == QEvent::ActivationChange)
     session_->App().OnActivateApplication(frame_->isActiveWindow());
