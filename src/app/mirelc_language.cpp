@@ -43,6 +43,13 @@ std::string ExtensionOf(const std::string& path) {
   return path.substr(dot + 1);
 }
 
+// The built-in language of a file by its extension; a file of no known language is read as C.
+const LanguageRecord* LanguageOfFile(LanguageList& languages, const std::string& path) {
+  languages.CreateBuiltinLanguages();
+  const LanguageRecord* language = languages.LanguageForExtension(ExtensionOf(path));
+  return language ? language : languages.FindCLanguage();
+}
+
 bool OneFile(const McOptions& o, std::size_t count, const char* usage) {
   if (o.args.size() == count) return true;
   std::cerr << "usage: mirelc " << usage << "\n";
@@ -56,10 +63,7 @@ int FunctionsCommand(Host& host, const McOptions& o) {
   SourceFile file(host);
   if (!file.Read(o.args[0])) return 2;
   LanguageList languages;
-  languages.CreateBuiltinLanguages();
-  // A file of no known language is read as C.
-  const LanguageRecord* language = languages.LanguageForExtension(ExtensionOf(o.args[0]));
-  if (!language) language = languages.FindCLanguage();
+  const LanguageRecord* language = LanguageOfFile(languages, o.args[0]);
   FunctionList list;
   FindFunctions(host, *language, {o.args[0], file.lines()}, list);
   for (const auto& f : list.entries)
@@ -73,9 +77,7 @@ int CheckCommand(Host& host, const McOptions& o) {
   SourceFile file(host);
   if (!file.Read(o.args[0])) return 2;
   LanguageList languages;
-  languages.CreateBuiltinLanguages();
-  const LanguageRecord* language = languages.LanguageForExtension(ExtensionOf(o.args[0]));
-  if (!language) language = languages.FindCLanguage();
+  const LanguageRecord* language = LanguageOfFile(languages, o.args[0]);
   // The checks run before saving: the C one for C, the Eiffel one for "eiffel", none otherwise.
   std::string message;
   int ok = 1;

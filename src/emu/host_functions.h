@@ -34,6 +34,10 @@ struct HostEntry {
   HostFunction function;
 };
 
+// Moves a heap block's bytes into a new block of size and releases the old one; nothing (the old
+// block kept) when old is not a live block or the heap is full. HeapReAlloc and realloc share it.
+std::optional<uint32_t> MoveHeapBlock(Machine& m, uint32_t old, uint32_t size);
+
 std::span<const HostEntry> Kernel32Functions();
 std::span<const HostEntry> MsvcrtFunctions();
 

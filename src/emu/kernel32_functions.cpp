@@ -384,16 +384,12 @@ void HeapSizeFn(HostCall& c) { c.Return(c.m.Heap().SizeOf(c.Arg(2)).value_or(0xF
 void HeapReAllocFn(HostCall& c) {
   uint32_t old = c.Arg(2), size = c.Arg(3);
   auto oldSize = c.m.Heap().SizeOf(old);
-  auto block = oldSize ? c.m.Heap().Allocate(size) : std::nullopt;
+  auto block = MoveHeapBlock(c.m, old, size);
   if (!block) {
     c.Return(0);
     return;
   }
-  std::vector<uint8_t> bytes(std::min(*oldSize, size));
-  c.m.Read(old, bytes.data(), bytes.size());
-  c.m.Write(*block, bytes.data(), bytes.size());
   if (size > *oldSize && (c.Arg(1) & 8)) Zero(c.m, *block + *oldSize, size - *oldSize);
-  c.m.Heap().Release(old);
   c.Return(*block);
 }
 
@@ -617,6 +613,17 @@ HostFunction FindHostFunction(std::string_view dll, std::string_view name) {
   for (const HostEntry& e : table)
     if (name == e.name) return e.function;
   return nullptr;
+}
+
+std::optional<uint32_t> MoveHeapBlock(Machine& m, uint32_t old, uint32_t size) {
+  auto oldSize = m.Heap().SizeOf(old);
+  auto block = oldSize ? m.Heap().Allocate(size) : std::nullopt;
+  if (!block) return std::nullopt;
+  std::vector<uint8_t> bytes(std::min(*oldSize, size));
+  m.Read(old, bytes.data(), bytes.size());
+  m.Write(*block, bytes.data(), bytes.size());
+  m.Heap().Release(old);
+  return block;
 }
 
 }  // namespace mirel::emu

@@ -227,17 +227,7 @@ void ReallocFn(HostCall& c) {
     c.Return(0);
     return;
   }
-  auto oldSize = c.m.Heap().SizeOf(old);
-  auto block = oldSize ? c.m.Heap().Allocate(size) : std::nullopt;
-  if (!block) {
-    c.Return(0);
-    return;
-  }
-  std::vector<uint8_t> bytes(std::min(*oldSize, size));
-  c.m.Read(old, bytes.data(), bytes.size());
-  c.m.Write(*block, bytes.data(), bytes.size());
-  c.m.Heap().Release(old);
-  c.Return(*block);
+  c.Return(MoveHeapBlock(c.m, old, size).value_or(0));
 }
 
 void MsizeFn(HostCall& c) { c.Return(c.m.Heap().SizeOf(c.Arg(0)).value_or(0xFFFFFFFF)); }
