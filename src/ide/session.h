@@ -38,6 +38,7 @@ class Session {
   void RegisterViewCommands();
   void ConnectProjects();
   void ConnectEditorSettings();
+  void ConnectCms();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
 
