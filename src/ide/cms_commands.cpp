@@ -30,12 +30,9 @@
 namespace mirel {
 
 namespace fs = std::filesystem;
+using namespace cms_menu_form;
 
 namespace {
-
-// Controls of the small forms of this menu.
-enum : int { kFile = 10, kRevision1, kRevision2, kLock, kUnlock, kDescription, kAuthor, kState,
-             kYear, kMonth, kDay, kLockedOnly };
 
 void AddEdit(Form& f, int id, const char* text, std::string value = "") {
   f.Add({.id = id, .kind = FormControl::Edit, .text = text, .value = std::move(value)});

@@ -16,6 +16,12 @@ class Editor;
 struct Document;
 struct Projects;
 
+// Controls of the small forms of this menu (Change locks, Differences, Put all, Query).
+namespace cms_menu_form {
+enum : int { kFile = 10, kRevision1, kRevision2, kLock, kUnlock, kDescription, kAuthor, kState,
+             kYear, kMonth, kDay, kLockedOnly };
+}  // namespace cms_menu_form
+
 class CmsCommands {
  public:
   CmsCommands(Host& host, Editor& editor, Projects& projects);

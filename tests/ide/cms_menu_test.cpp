@@ -2,20 +2,23 @@
 // scripted host, the file's history kept in the CMS directory below the current directory.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "cms/cms_forms.h"
 #include "editor/document.h"
 #include "editor/edit_primitives.h"
-#include "shell/catalogue.h"
 #include "ide/cms_browser.h"
+#include "ide/cms_commands.h"
 #include "ide/session.h"
 #include "platform/form.h"
 #include "platform/memory_mdi.h"
 #include "platform/scripted_host.h"
+#include "shell/catalogue.h"
 
 namespace mirel {
 namespace {
@@ -36,6 +39,8 @@ class CmsMenu : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir / "run");
     fs::permissions(dir / "run", fs::perms::owner_all);
+    for (const char* name : {"MIREL_REGISTRY", "XDG_RUNTIME_DIR"})
+      if (const char* value = std::getenv(name)) saved[name] = value;
     ::setenv("MIREL_REGISTRY", (dir / "registry").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     previous = fs::current_path();
@@ -49,6 +54,11 @@ class CmsMenu : public ::testing::Test {
   void TearDown() override {
     session.reset();
     fs::current_path(previous);
+    for (const char* name : {"MIREL_REGISTRY", "XDG_RUNTIME_DIR"}) {
+      auto it = saved.find(name);
+      if (it == saved.end()) ::unsetenv(name);
+      else ::setenv(name, it->second.c_str(), 1);
+    }
     fs::remove_all(dir);
   }
 
@@ -64,8 +74,8 @@ class CmsMenu : public ::testing::Test {
     Document& doc = Active();
     InsertText(session->GetEditor().ctx, doc, text);
   }
-  // A revision must be later than its base to the second: the stored ones are moved back a day so
-  // that a test may put again at once.
+  // A revision must be later than its base to the second: the stored ones are moved back to 2000
+  // so that a test may put again at once.
   void Backdate() {
     const fs::path archive = dir / "CMS" / "hello.c";
     std::string text = Slurp(archive);
@@ -81,6 +91,7 @@ class CmsMenu : public ::testing::Test {
   }
 
   fs::path dir, previous;
+  std::map<std::string, std::string> saved;  // the environment before the test
   std::string file;
   ScriptedHost host;
   MemoryMdi mdi;
@@ -138,17 +149,19 @@ TEST_F(CmsMenu, PutEditPutListGetTheFirstRevisionBackAndCompareBoth) {
 
   SeenChanges seen;
   host.forms.push_back([](Form& f) {
-    f.Find(11)->value = "1.1";  // the two revision fields
-    f.Find(12)->value = "1.2";
+    f.Find(cms_menu_form::kRevision1)->value = "1.1";
+    f.Find(cms_menu_form::kRevision2)->value = "1.2";
     return kIdOk;
   });
   host.forms.push_back(LookAtChanges(seen));
   session->Command(1232);
   EXPECT_EQ(seen.title, "Diff versions 1.1 1.2");
   EXPECT_EQ(seen.panel, FormatText(238, 1, 1));
-  EXPECT_TRUE(seen.left.empty() || seen.left.back().find("two") == std::string::npos);
-  ASSERT_FALSE(seen.right.empty());
-  EXPECT_NE(seen.right.front().find("// two int main"), std::string::npos);
+  // One changed line, not the whole file: both revisions keep their CR LF line ends.
+  ASSERT_EQ(seen.left.size(), 1u);
+  ASSERT_EQ(seen.right.size(), 1u);
+  EXPECT_NE(seen.left[0].find("int main(void)"), std::string::npos);
+  EXPECT_NE(seen.right[0].find("// two int main(void)"), std::string::npos);
 }
 
 TEST_F(CmsMenu, AGetOverUnsavedChangesAsksBeforeTheyAreLost) {
