@@ -100,6 +100,37 @@ TEST_F(CmsProject, GettingAReleaseWritesOnlyTheProjectsOwnFiles) {
   EXPECT_NE(std::find(out.begin(), out.end(), FormatText(4069, outside.c_str())), out.end());
 }
 
+TEST_F(CmsProject, LocksAndReleasesAreListedInTheOutputWindow) {
+  host.answers = {Answer::Yes};
+  PutWithMessage();
+  cms.SeeLocks();
+  EXPECT_EQ(host.output, std::vector<std::string>{Text(96)});
+
+  host.forms.push_back([](Form& f) {
+    f.Find(cms_menu_form::kRevision1)->value = "1.1";
+    return kIdOk;
+  });
+  cms.ChangeLocks();
+  cms.SeeLocks();
+  EXPECT_EQ(host.output, std::vector<std::string>{Format("%-30s %-10s %s", file.c_str(), "1.1",
+                                                         cms.Cms().user.c_str())});
+
+  host.forms.push_back([](Form& f) {
+    f.Find(cms_form::kName)->value = "beta";
+    f.Find(cms_form::kDescription)->value = "first cut";
+    return kIdOk;
+  });
+  cms.SaveRelease();
+  ASSERT_EQ(cms.Releases().size(), 1u);
+  EXPECT_EQ(cms.Releases()[0].files, std::vector<std::string>{file + ",1.1"});
+  host.forms.push_back([](Form&) { return int(cms_form::kChoose); });
+  cms.ShowRelease();
+  ASSERT_GE(host.output.size(), 4u);
+  EXPECT_EQ(host.output[0], "beta");
+  EXPECT_EQ(host.output[2], "    first cut");
+  EXPECT_EQ(host.output.back(), file + ",1.1");
+}
+
 TEST(CmsReleaseEntries, OnlyEntriesNamingProjectFilesAreKept) {
   const std::vector<std::string> project{"/work/p/main.c", "/work/p/util.c"};
   struct Case {
