@@ -15,6 +15,10 @@
 class QMenu;
 
 namespace mirel {
+class EditorWindow;
+}
+
+namespace mirel {
 
 class IdeFrame : public QObject {
   Q_OBJECT
@@ -27,6 +31,8 @@ class IdeFrame : public QObject {
   MainFrame& Frame() { return *frame_; }
   Session& GetSession() { return *session_; }
   QtHost& Host() { return host_; }
+  // Runs a command as a menu item does, then shows what the core changed.
+  void Command(int id, long argument = 0);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,6 +41,10 @@ class IdeFrame : public QObject {
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void FollowCore();
+  void ShowFilesBar();
+  // The frame's restored rectangle and maximised state, for the settings.
+  void ReportFrameGeometry();
+  EditorWindow* EditorWindowOf(ChildId window) const;
   void OpenBinary();
   void AnalyseActiveDocument();
 

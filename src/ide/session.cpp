@@ -54,6 +54,8 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectLanguages();
   RegisterViewCommands();
   ConnectProjects();
+  ConnectEditing();
+  ConnectKeyboard();
 }
 
 Session::~Session() = default;

@@ -40,6 +40,8 @@ class Session {
   void ConnectEditorSettings();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
+  void ConnectEditing();
+  void ConnectKeyboard();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -54,6 +56,7 @@ class Session {
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
   std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
   MacroList macros_;
+  std::vector<KeyBinding> unplacedBindings_;  // changed bindings of commands without a menu item
 };
 
 }  // namespace mirel
