@@ -1,6 +1,7 @@
 #include "gui/ide_frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -176,7 +177,14 @@ void IdeFrame::FollowCore() {
   session_->GetEditor().Refresh();
   frame_->setWindowTitle(QString::fromLocal8Bit(app.State().frame.title.c_str()));
   ShowFilesBar();
-  if (app.State().frame.ended) frame_->hide();
+  // Quit (or the shutdown of another command) ended the run: the frame goes and so does the
+  // event loop; hiding alone would leave the program running unseen.
+  if (app.State().frame.ended && !runEnded_) {
+    runEnded_ = true;
+    frame_->hide();
+    app.End();
+    QCoreApplication::quit();
+  }
 }
 
 void IdeFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -232,12 +240,13 @@ bool IdeFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == frame_.get() &&
       (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
     ReportFrameGeometry();
-  if (watched == frame_.get() && event->type() == QEvent::Close) {
+  if (watched == frame_.get() && event->type() == QEvent::Close && !runEnded_) {
     ReportFrameGeometry();
     if (!session_->App().OnClose()) {
       event->ignore();
       return true;
     }
+    runEnded_ = true;
     session_->App().End();
   }
   if (watched == frame_.get() && event->type() == QEvent::DragEnter) {

@@ -53,6 +53,7 @@ class IdeFrame : public QObject {
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
   std::set<ChildId> binaryWindows_;
+  bool runEnded_ = false;  // End() was called
 };
 
 }  // namespace mirel

@@ -106,5 +106,24 @@ TEST(Frame, ACommandThatIsNotBuiltYetSaysSoInTheStatusLine) {
   EXPECT_EQ(ide.Frame().Output()->Status(), "Audit is not available yet");
 }
 
+// File > Quit ends the event loop, not only the frame's visibility.
+TEST(Frame, QuitEndsTheEventLoop) {
+  TestApp();
+  IdeRun run("quit");
+  IdeFrame& ide = run.Start("");
+  QTimer safety;  // only so that a failure cannot hang the tests
+  bool rescued = false;
+  safety.setSingleShot(true);
+  QObject::connect(&safety, &QTimer::timeout, [&] {
+    rescued = true;
+    QApplication::quit();
+  });
+  safety.start(10000);
+  QTimer::singleShot(0, [&] { ide.Command(1106); });
+  QApplication::exec();
+  EXPECT_FALSE(rescued);
+  EXPECT_FALSE(ide.Frame().isVisible());
+}
+
 }  // namespace
 }  // namespace mirel
