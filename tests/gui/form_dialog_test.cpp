@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "gui_test_app.h"
@@ -42,6 +43,16 @@ TEST(FormDialog, HandlersDecideAndValuesFlowBothWays) {
   EXPECT_EQ(dialog.Run(), kIdOk);
   EXPECT_EQ(f.Value(11), "b");
   EXPECT_GE(changes, 1);
+}
+
+// The caret line offered by "Line": typing a number replaces it rather than adding to it.
+TEST(FormDialog, TypingReplacesAFieldsFirstText) {
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .value = "12"});
+  FormDialog dialog(f, nullptr);
+  auto* edit = static_cast<QLineEdit*>(dialog.Widget(11));
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(edit->text(), "7");
 }
 
 }  // namespace
