@@ -47,10 +47,12 @@ TEST(FilesBar, ListsTheOpenDocumentsFollowsTheActiveOneAndComesBackOnRequest) {
   EXPECT_TRUE(bar->isVisible());
 }
 
-TEST(Frame, ItsRectangleAndMaximisedStateComeBackAtTheNextStart) {
+TEST(Frame, ItsRectangleMaximisedStateAndFilesBarComeBackAtTheNextStart) {
   TestApp();
   IdeRun run("frame-place");
   IdeFrame* ide = &run.Start("");
+  EXPECT_FALSE(ide->Frame().Files()->isVisible());
+  ide->Command(1118);  // the files bar, kept as StatusBar
   ide->Frame().setGeometry(60, 70, 720, 540);
   QApplication::processEvents();
   ide->Frame().close();
@@ -58,6 +60,7 @@ TEST(Frame, ItsRectangleAndMaximisedStateComeBackAtTheNextStart) {
   ide = &run.Start("");
   EXPECT_EQ(ide->Frame().geometry(), QRect(60, 70, 720, 540));
   EXPECT_FALSE(ide->Frame().isMaximized());
+  EXPECT_TRUE(ide->Frame().Files()->isVisible());
   ide->Frame().showMaximized();
   QApplication::processEvents();
   ide->Frame().close();
