@@ -32,12 +32,19 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   mdi_ = std::make_unique<QtMdi>(frame_->Mdi());
   session_ = std::make_unique<Session>(host_, *mdi_, programFile);
   Editor& editor = session_->GetEditor();
-  QFont font = EditorFont("Courier", 10, false);
-  editor.font = MeasureFont(font);
+  editorFont_ = EditorFontFromSettings("", 0, 0);
+  editor.font = MeasureFont(editorFont_);
+  // The settings name the editor font; they are read before any document opens.
+  auto loaded = session_->App().Hooks().settingsLoaded;
+  session_->App().Hooks().settingsLoaded = [this, loaded](const Settings& s) {
+    if (loaded) loaded(s);
+    editorFont_ = EditorFontFromSettings(s.fontName, s.fontHeight, s.fontStyle);
+    session_->GetEditor().font = MeasureFont(editorFont_);
+  };
 
-  editor.viewAttached = [this, font](View& view) {
+  editor.viewAttached = [this](View& view) {
     auto* window = new EditorWindow(session_->GetEditor(), view.window);
-    window->setFont(font);
+    window->setFont(editorFont_);
     window->keyCommand = [this](int key, int modifiers) {
       return session_->App().OnKey(static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(modifiers));
     };

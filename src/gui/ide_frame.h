@@ -1,6 +1,7 @@
 #pragma once
 // The IDE on Qt: the main frame with its MDI area and output window, the session of the core
 // behind it, menus built from the core's menu data, and an editor window on every view.
+#include <QFont>
 #include <QObject>
 #include <memory>
 #include <set>
@@ -54,6 +55,7 @@ class IdeFrame : public QObject {
   std::unique_ptr<Session> session_;
   std::set<ChildId> binaryWindows_;
   bool runEnded_ = false;  // End() was called
+  QFont editorFont_;
 };
 
 }  // namespace mirel

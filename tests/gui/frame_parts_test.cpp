@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 #include "gui/editor_window.h"
 #include "gui/files_bar.h"
@@ -107,6 +109,29 @@ TEST(Frame, ACommandThatIsNotBuiltYetSaysSoInTheStatusLine) {
         if (item->text() == "&Audit") item->trigger();
     }
   EXPECT_EQ(ide.Frame().Output()->Status(), "Audit is not available yet");
+}
+
+// FontName, FontHeight and FontStyle of the settings make the editor font.
+TEST(Frame, TheEditorFontComesFromTheSettings) {
+  TestApp();
+  IdeRun run("font");
+  run.Start("").Frame().close();
+  std::ifstream in(run.Path("registry"));
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  for (auto [from, to] : {std::pair{"FontHeight = -13", "FontHeight = -20"}, {"FontStyle = 0", "FontStyle = 700"}}) {
+    ASSERT_NE(text.find(from), std::string::npos) << from;
+    text.replace(text.find(from), std::string(from).size(), to);
+  }
+  std::ofstream(run.Path("registry")) << text;
+
+  IdeFrame& ide = run.Start(run.File("m.c", "int x;\n"));
+  auto* editor = ide.Frame().findChild<EditorWindow*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(QFontInfo(editor->font()).pixelSize(), 20);
+  EXPECT_TRUE(editor->font().bold());
+  EXPECT_TRUE(QFontInfo(editor->font()).fixedPitch());
+  EXPECT_EQ(ide.GetSession().GetEditor().font.charHeight, QFontMetrics(editor->font()).height());
 }
 
 // File > Quit ends the event loop, not only the frame's visibility.
