@@ -1,6 +1,7 @@
 #include "language/c_completion.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "language/c_tokens.h"
@@ -56,6 +57,17 @@ class Declarations {
   Body Resolve(const TypeRef& type, int depth = 0) const {
     if (type.body >= 0) return {type.text, type.body};
     if (depth > kMaxDepth) return {};
+    // A name used many times is looked up once.
+    const auto key = std::make_pair(type.tag, type.name);
+    if (auto known = resolved_.find(key); known != resolved_.end()) return known->second;
+    return resolved_[key] = Find(type, depth);
+  }
+
+  // The members of a body with the type each is declared with.
+  std::vector<std::pair<std::string, TypeRef>> Members(Body body) const;
+
+ private:
+  Body Find(const TypeRef& type, int depth) const {
     for (int text = 0; text < static_cast<int>(texts_.size()); ++text) {
       const Tokens& t = texts_[text];
       for (int i = 0; i < static_cast<int>(t.size()); ++i) {
@@ -71,29 +83,8 @@ class Declarations {
     return {};
   }
 
-  // The members of a body with the type each is declared with.
-  std::vector<std::pair<std::string, TypeRef>> Members(Body body) const {
-    std::vector<std::pair<std::string, TypeRef>> out;
-    const Tokens& t = texts_[body.text];
-    const int close = MatchingBracket(t, body.open);
-    if (close < 0) return out;
-    int start = body.open + 1;
-    for (int i = start; i < close; ++i) {
-      if (Is(t, i, "{") || Is(t, i, "(") || Is(t, i, "[")) {
-        int end = MatchingBracket(t, i);
-        if (end < 0 || end > close) return out;
-        i = end;
-      } else if (Is(t, i, ";")) {
-        MembersOf(body.text, start, i, out);
-        start = i + 1;
-      }
-    }
-    return out;
-  }
-
- private:
   // Whether the declaration holding token i begins with "typedef".
-  bool TypedefAt(const Tokens& t, int i) const { return Is(t, StatementStart(t, i), "typedef"); }
+  static bool TypedefAt(const Tokens& t, int i) { return Is(t, StatementStart(t, i), "typedef"); }
 
   // The first token of the statement (or parameter) that holds token i: after the nearest ";",
   // "{", "}" or "(" that is not inside brackets closed before i.
@@ -195,7 +186,27 @@ class Declarations {
 
   const CompletionScope& scope_;
   std::vector<Tokens> texts_;
+  mutable std::map<std::pair<std::string, std::string>, Body> resolved_;
 };
+
+std::vector<std::pair<std::string, TypeRef>> Declarations::Members(Body body) const {
+  std::vector<std::pair<std::string, TypeRef>> out;
+  const Tokens& t = texts_[body.text];
+  const int close = MatchingBracket(t, body.open);
+  if (close < 0) return out;
+  int start = body.open + 1;
+  for (int i = start; i < close; ++i) {
+    if (Is(t, i, "{") || Is(t, i, "(") || Is(t, i, "[")) {
+      int end = MatchingBracket(t, i);
+      if (end < 0 || end > close) return out;
+      i = end;
+    } else if (Is(t, i, ";")) {
+      MembersOf(body.text, start, i, out);
+      start = i + 1;
+    }
+  }
+  return out;
+}
 
 bool IsIdentifierChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

@@ -83,5 +83,28 @@ TEST(CCompletion, TheFunctionsOwnDeclarationComesFirst) {
   EXPECT_EQ(MemberCandidates(Scope(2, 9), {"frame"}, "c"), (Names{"corner"}));
 }
 
+// Broken declarations (unbalanced brackets, a typedef naming itself) leave the look-ups with
+// an answer and nothing read outside the tokens (the tests run under the address sanitizer).
+TEST(CCompletion, BrokenTextGetsAnAnswer) {
+  const std::string alphabet = "struct typedef s t {}()[];,*:.->x y\"'/#";
+  unsigned seed = 7;
+  auto next = [&](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const LineList loop = LineList::FromText("typedef t t;\ntypedef struct s t;\ntypedef t s;\nt v;\n");
+  EXPECT_EQ(MemberCandidates({&loop, -1, -1, {}, CKeyword}, {"v"}, ""), (Names{}));
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> text(next(5));
+    for (auto& line : text)
+      for (unsigned k = next(16); k > 0; --k) line += alphabet[next(static_cast<unsigned>(alphabet.size()))];
+    LineList lines(text);
+    CompletionScope scope{&lines, 0, static_cast<int>(text.size()), {&kHeader}, CKeyword};
+    IdentifierCandidates(scope, "s");
+    MemberCandidates(scope, {"x", "y"}, "");
+    MemberCandidates(scope, {"t"}, "");
+  }
+}
+
 }  // namespace
 }  // namespace mirel
