@@ -25,6 +25,8 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
   setWindowTitle(Q(form.title));
   Build();
   FromForm();
+  // As in any dialog, a field's first text is selected, so typing replaces it.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->selectAll();
 }
 
 QWidget* FormDialog::Widget(int id) const {

@@ -41,6 +41,8 @@ class Session {
   void ConnectCms();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
+  void ConnectEditing();
+  void ConnectKeyboard();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -55,6 +57,7 @@ class Session {
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
   std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
   MacroList macros_;
+  std::vector<KeyBinding> unplacedBindings_;  // changed bindings of commands without a menu item
 };
 
 }  // namespace mirel

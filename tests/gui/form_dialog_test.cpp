@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "gui_test_app.h"
@@ -59,6 +60,17 @@ TEST(FormDialog, AFieldWithoutALabelControlIsLabelledByItsText) {
   EXPECT_EQ(label->text(), "Revision");
   // A check box carries its caption itself.
   EXPECT_EQ(layout->labelForField(dialog.Widget(12)), nullptr);
+}
+
+// The caret line offered by "Line": typing a number replaces it rather than adding to it.
+TEST(FormDialog, TypingReplacesAFieldsFirstText) {
+  TestApp();
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .value = "12"});
+  FormDialog dialog(f, nullptr);
+  auto* edit = static_cast<QLineEdit*>(dialog.Widget(11));
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(edit->text(), "7");
 }
 
 }  // namespace
