@@ -12,6 +12,7 @@
 
 #include "gui/binary_window.h"
 #include "gui/chart_window.h"
+#include "gui/diff_mdi_windows.h"
 #include "gui/editor_window.h"
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
@@ -70,7 +71,22 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   frame_->setAcceptDrops(true);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
+  ConnectDiff();
   BuildMenus();
+}
+
+void IdeFrame::ConnectDiff() {
+  auto open = [this](const std::string& name) {
+    session_->App().OpenDocument(name);
+    FollowCore();
+  };
+  diff_ = std::make_unique<DiffCommands>(host_, MdiDiffWindows(*frame_->Mdi(), host_, open));
+  CommandTable& commands = session_->App().Dispatcher().Commands();
+  commands.Register(1161, [this](CommandId, std::intptr_t) {
+    View* view = session_->GetEditor().Active();
+    diff_->RunDiff(view ? view->doc->name : std::string(), session_->App().State().currentDir);
+  });
+  commands.Register(1251, [this](CommandId, std::intptr_t) { diff_->RunApplyPatch(); });
 }
 
 void IdeFrame::AnalyseActiveDocument() {

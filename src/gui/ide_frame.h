@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "diff/diff_commands.h"
 #include "gui/main_frame.h"
 #include "gui/output_window.h"
 #include "gui/qt_host.h"
@@ -37,12 +38,14 @@ class IdeFrame : public QObject {
   void FollowCore();
   void OpenBinary();
   void AnalyseActiveDocument();
+  void ConnectDiff();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
   std::set<ChildId> binaryWindows_;
+  std::unique_ptr<DiffCommands> diff_;
 };
 
 }  // namespace mirel
