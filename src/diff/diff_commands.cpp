@@ -18,10 +18,10 @@ void DiffCommands::RunDiff(const std::string& activeFile, const std::string& wor
 
 void DiffCommands::Show(DiffCommandOutcome outcome, const DiffForm& form,
                         const std::string& workingDir) {
-  if (outcome.browser && windows_.showBrowser) windows_.showBrowser(std::move(outcome.browser));
-  if (outcome.merge && windows_.showMerge) windows_.showMerge(std::move(outcome.merge));
-  if (outcome.action == DiffAction::Directories && windows_.showDirectories)
-    windows_.showDirectories(std::make_unique<DirectoryListing>(
+  if (outcome.browser && windows.showBrowser) windows.showBrowser(std::move(outcome.browser));
+  if (outcome.merge && windows.showMerge) windows.showMerge(std::move(outcome.merge));
+  if (outcome.action == DiffAction::Directories && windows.showDirectories)
+    windows.showDirectories(std::make_unique<DirectoryListing>(
         RequestFromForm(form, workingDir), std::move(outcome.directories)));
 }
 
@@ -40,8 +40,8 @@ void DiffCommands::RunApplyPatch() {
   if (source.empty()) return;
   std::string result = choose("Apply patch: the result file", true, source);
   if (result.empty()) return;
-  if (ApplyPatchScript(host_, patch, source, result) == 1 && windows_.openFile)
-    windows_.openFile(result);
+  if (ApplyPatchScript(host_, patch, source, result) == 1 && windows.openFile)
+    windows.openFile(result);
 }
 
 }  // namespace mirel

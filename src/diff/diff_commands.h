@@ -12,7 +12,7 @@ namespace mirel {
 
 class DiffCommands {
  public:
-  DiffCommands(Host& host, DiffWindows windows) : host_(host), windows_(std::move(windows)) {}
+  explicit DiffCommands(Host& host) : host_(host) {}
 
   // Diff/Merge: the form starts from what it held last time (file 1 is the active file the first
   // time); the outcome is shown in its window.
@@ -21,6 +21,8 @@ class DiffCommands {
   // opened in the editor.
   void RunApplyPatch();
 
+  // The front end's windows; a window it has not got is not shown.
+  DiffWindows windows;
   // What "assume C syntax" compares; empty when the IDE has none.
   CSyntaxNormaliser normalise;
 
@@ -28,7 +30,6 @@ class DiffCommands {
   void Show(DiffCommandOutcome outcome, const DiffForm& form, const std::string& workingDir);
 
   Host& host_;
-  DiffWindows windows_;
   DiffForm last_;
 };
 

@@ -80,13 +80,7 @@ void IdeFrame::ConnectDiff() {
     session_->App().OpenDocument(name);
     FollowCore();
   };
-  diff_ = std::make_unique<DiffCommands>(host_, MdiDiffWindows(*frame_->Mdi(), host_, open));
-  CommandTable& commands = session_->App().Dispatcher().Commands();
-  commands.Register(1161, [this](CommandId, std::intptr_t) {
-    View* view = session_->GetEditor().Active();
-    diff_->RunDiff(view ? view->doc->name : std::string(), session_->App().State().currentDir);
-  });
-  commands.Register(1251, [this](CommandId, std::intptr_t) { diff_->RunApplyPatch(); });
+  session_->Diff().windows = MdiDiffWindows(*frame_->Mdi(), host_, open);
 }
 
 void IdeFrame::AnalyseActiveDocument() {

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "diff/diff_commands.h"
 #include "gui/main_frame.h"
 #include "gui/output_window.h"
 #include "gui/qt_host.h"
@@ -45,7 +44,6 @@ class IdeFrame : public QObject {
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
   std::set<ChildId> binaryWindows_;
-  std::unique_ptr<DiffCommands> diff_;
 };
 
 }  // namespace mirel

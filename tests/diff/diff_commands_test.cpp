@@ -36,6 +36,7 @@ struct Shown {
 
 class DiffCommandsTest : public ::testing::Test {
  protected:
+  DiffCommandsTest() { commands.windows = shown.Windows(); }
   // Queues a form that sets the names (and merge) and presses OK; seen gets the initial names.
   void Fill(const std::string& one, const std::string& two, bool merge = false) {
     host.forms.push_back([=, this](Form& f) {
@@ -49,7 +50,7 @@ class DiffCommandsTest : public ::testing::Test {
   TempDir dir;
   ScriptedHost host;
   Shown shown;
-  DiffCommands commands{host, shown.Windows()};
+  DiffCommands commands{host};
   std::vector<std::string> seen;
 };
 
