@@ -20,6 +20,9 @@ void DiffCommands::Show(DiffCommandOutcome outcome, const DiffForm& form,
                         const std::string& workingDir) {
   if (outcome.browser && windows.showBrowser) windows.showBrowser(std::move(outcome.browser));
   if (outcome.merge && windows.showMerge) windows.showMerge(std::move(outcome.merge));
+  const bool wrote = outcome.action == DiffAction::Report || outcome.action == DiffAction::Patch;
+  if (wrote && (outcome.result == kIdentical || outcome.result == kDifferent) && windows.openFile)
+    windows.openFile(outcome.action == DiffAction::Report ? form.report : form.output);
   if (outcome.action == DiffAction::Directories && windows.showDirectories)
     windows.showDirectories(std::make_unique<DirectoryListing>(
         RequestFromForm(form, workingDir), std::move(outcome.directories)));

@@ -15,7 +15,7 @@ class DiffCommands {
   explicit DiffCommands(Host& host) : host_(host) {}
 
   // Diff/Merge: the form starts from what it held last time (file 1 is the active file the first
-  // time); the outcome is shown in its window.
+  // time); the outcome is shown in its window, a report or patch script written is opened.
   void RunDiff(const std::string& activeFile, const std::string& workingDir);
   // Apply patch: the patch script, the source and the result are chosen in turn; the result is
   // opened in the editor.

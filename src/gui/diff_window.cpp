@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace mirel {
@@ -44,6 +45,19 @@ DiffWindow::DiffWindow(Host& host, std::unique_ptr<DiffBrowser> browser, QWidget
     sides->addLayout(column);
   }
   layout->addLayout(sides, 1);
+
+  // The two sides scroll together, so that long changes stay face to face.
+  // A shorter side stops at its end; the guard keeps that from pulling the longer one back.
+  for (int side = 0; side < 2; ++side) {
+    QScrollBar* other = lines_[1 - side]->verticalScrollBar();
+    connect(lines_[side]->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this, other](int value) {
+              if (scrolling_) return;
+              scrolling_ = true;
+              other->setValue(value);
+              scrolling_ = false;
+            });
+  }
 
   connect(next_, &QPushButton::clicked, this, [this] {
     if (browser_->Next(host_)) Refresh();

@@ -43,6 +43,7 @@ class DiffWindow : public QWidget {
   QListWidget* lines_[2];
   QPushButton* previous_;
   QPushButton* next_;
+  bool scrolling_ = false;  // one side is following the other
 };
 
 }  // namespace mirel

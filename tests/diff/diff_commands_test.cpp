@@ -78,6 +78,24 @@ TEST_F(DiffCommandsTest, DiffOpensTheWindowItsOutcomeNeeds) {
   EXPECT_EQ(host.Messages(), std::vector<std::string>{Text(4052)});
 }
 
+TEST_F(DiffCommandsTest, AReportOrPatchWrittenIsOpened) {
+  std::string a = dir.Write("a.c", "x\n"), b = dir.Write("b.c", "y\n");
+  for (int check : {kDiffResultToFile, kDiffPatch}) {
+    host.forms.push_back([&](Form& f) {
+      f.Find(kDiffName1)->value = a;
+      f.Find(kDiffName2)->value = b;
+      f.Find(check)->checked = true;
+      f.Find(kDiffOutput)->value = dir.File("out");
+      return kIdOk;
+    });
+    commands.RunDiff("", dir.Path());
+    ASSERT_EQ(shown.opened, std::vector<std::string>{dir.File("out")}) << check;
+    EXPECT_NE(dir.Read("out"), "<none>");
+    std::filesystem::remove(dir.File("out"));
+    shown.opened.clear();
+  }
+}
+
 TEST_F(DiffCommandsTest, DirectoryListsCompareOrOpenTheirNames) {
   std::filesystem::create_directories(dir.File("d1"));
   std::filesystem::create_directories(dir.File("d2"));

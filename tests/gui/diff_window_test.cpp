@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -102,6 +103,27 @@ TEST_F(DiffWindowTest, StepsThroughTheChangesSideBySide) {
   EXPECT_EQ(window.Panel(), "Diff. 2 de 2");
   QTest::mouseClick(window.PreviousButton(), Qt::LeftButton);
   EXPECT_EQ(window.Panel(), "Diff. 1 de 2");
+}
+
+TEST_F(DiffWindowTest, SidesScrollTogetherUpToTheShorterOnesEnd) {
+  auto lines = [](const char* word, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += word + std::to_string(i) + "\n";
+    return text;
+  };
+  DiffWindow window(host, OpenDiffBrowser(host, Request(lines("old ", 30), lines("new ", 150))));
+  window.resize(800, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QScrollBar* left = window.Lines(0)->verticalScrollBar();
+  QScrollBar* right = window.Lines(1)->verticalScrollBar();
+  ASSERT_GT(left->maximum(), 5);
+  ASSERT_GT(right->maximum(), left->maximum() + 30);
+  right->setValue(left->maximum() + 20);
+  EXPECT_EQ(left->value(), left->maximum());
+  EXPECT_EQ(right->value(), left->maximum() + 20);
+  left->setValue(3);
+  EXPECT_EQ(right->value(), 3);
 }
 
 TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
