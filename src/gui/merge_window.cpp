@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
@@ -46,6 +47,18 @@ QString MergeWindow::Decision() const { return decision_->text(); }
 void MergeWindow::Refresh() {
   DiffWindow::Refresh();
   decision_->setText(QString::fromLocal8Bit(merge_->Decision().c_str()));
+  // The lines the decision leaves out are struck through: file 2's when the change is rejected,
+  // file 1's when it is accepted.
+  const bool rejected = merge_->Change().rejected;
+  const int dropped = rejected ? 1 : 0;
+  const int context = (rejected ? merge_->Side2() : merge_->Side1()).context;
+  QListWidget* list = Lines(dropped);
+  for (int i = context; i < list->count(); ++i) {
+    QFont font = list->item(i)->font();
+    font.setStrikeOut(true);
+    list->item(i)->setFont(font);
+    list->item(i)->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+  }
 }
 
 }  // namespace mirel

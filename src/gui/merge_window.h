@@ -1,7 +1,7 @@
 #pragma once
 // The window of the interactive merge: the browser's side-by-side window with the decision on
-// the current change, Accept (take file 2) and Reject (keep file 1), and Finish, which writes
-// the result and opens it in the editor.
+// the current change (the lines it leaves out struck through), Accept (take file 2) and Reject
+// (keep file 1), and Finish, which writes the result and opens it in the editor.
 #include <functional>
 #include <string>
 

@@ -132,12 +132,21 @@ TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
   MergeWindow* window = OpenMergeWindow(mdi, host, StartMerge(host, Request(kOne, kTwo)),
                                         [&](const std::string& name) { opened = name; });
   ASSERT_EQ(mdi.subWindowList().size(), 1);
+  auto struck = [](QListWidget* list) {
+    std::vector<bool> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->font().strikeOut());
+    return out;
+  };
   EXPECT_EQ(window->Decision(), "Accepted");
+  EXPECT_EQ(struck(window->Lines(0)), (std::vector<bool>{false, true}));
+  EXPECT_EQ(struck(window->Lines(1)), (std::vector<bool>{false, false}));
   // Reject the changed call, accept the added lines.
   QTest::mouseClick(window->RejectButton(), Qt::LeftButton);
   EXPECT_EQ(window->Panel(), "Diff. 2 de 2");
   QTest::mouseClick(window->PreviousButton(), Qt::LeftButton);
   EXPECT_EQ(window->Decision(), "Rejected");
+  EXPECT_EQ(struck(window->Lines(0)), (std::vector<bool>{false, false}));
+  EXPECT_EQ(struck(window->Lines(1)), (std::vector<bool>{false, true}));
   QTest::mouseClick(window->NextButton(), Qt::LeftButton);
   QTest::mouseClick(window->AcceptButton(), Qt::LeftButton);
   EXPECT_EQ(window->Decision(), "Accepted");
