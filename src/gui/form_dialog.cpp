@@ -111,7 +111,10 @@ void FormDialog::Build() {
           break;
       }
       widgets_[id] = w;
+      // A field without a label control of its own is labelled by its text.
+      const bool captioned = c.kind == FormControl::Check || c.kind == FormControl::Radio;
       if (pendingLabel) layout->addRow(pendingLabel, w);
+      else if (!captioned && !c.text.empty()) layout->addRow(Q(c.text), w);
       else layout->addRow(w);
       pendingLabel = nullptr;
     }

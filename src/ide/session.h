@@ -41,6 +41,7 @@ class Session {
   void RegisterViewCommands();
   void ConnectProjects();
   void ConnectEditorSettings();
+  void ConnectCms();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
   void ConnectDiff();

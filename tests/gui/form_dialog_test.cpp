@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -42,6 +44,21 @@ TEST(FormDialog, HandlersDecideAndValuesFlowBothWays) {
   EXPECT_EQ(dialog.Run(), kIdOk);
   EXPECT_EQ(f.Value(11), "b");
   EXPECT_GE(changes, 1);
+}
+
+TEST(FormDialog, AFieldWithoutALabelControlIsLabelledByItsText) {
+  TestApp();
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .text = "Revision"});
+  f.Add({.id = 12, .kind = FormControl::Check, .text = "Lock"});
+  FormDialog dialog(f, nullptr);
+  auto* layout = dialog.findChild<QFormLayout*>();
+  ASSERT_NE(layout, nullptr);
+  auto* label = qobject_cast<QLabel*>(layout->labelForField(dialog.Widget(11)));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Revision");
+  // A check box carries its caption itself.
+  EXPECT_EQ(layout->labelForField(dialog.Widget(12)), nullptr);
 }
 
 }  // namespace
