@@ -13,6 +13,7 @@
 
 #include "gui/binary_window.h"
 #include "gui/chart_window.h"
+#include "gui/diff_mdi_windows.h"
 #include "gui/editor_window.h"
 #include "gui/files_bar.h"
 #include "gui/output_window.h"
@@ -94,7 +95,16 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   frame_->setAcceptDrops(true);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
+  ConnectDiff();
   BuildMenus();
+}
+
+void IdeFrame::ConnectDiff() {
+  auto open = [this](const std::string& name) {
+    session_->App().OpenDocument(name);
+    FollowCore();
+  };
+  session_->Diff().windows = MdiDiffWindows(*frame_->Mdi(), host_, open);
 }
 
 void IdeFrame::AnalyseActiveDocument() {

@@ -48,6 +48,7 @@ class IdeFrame : public QObject {
   EditorWindow* EditorWindowOf(ChildId window) const;
   void OpenBinary();
   void AnalyseActiveDocument();
+  void ConnectDiff();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;

@@ -57,6 +57,7 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectCms();
   ConnectEditing();
   ConnectKeyboard();
+  ConnectDiff();
 }
 
 Session::~Session() = default;
