@@ -9,21 +9,12 @@
 #include <cstdlib>
 
 #include "gui/form_dialog.h"
+#include "command_output.h"
 #include "gui_test_app.h"
 #include "ide_run.h"
 
 namespace mirel {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 TEST(PrintCommand, WritesThePdfTheUserNames) {
   TestApp();
@@ -49,12 +40,12 @@ TEST(PrintCommand, WritesThePdfTheUserNames) {
   ide.Command(1105);
   EXPECT_EQ(seen, (std::vector<std::string>{"Print a file", "Print to PDF file"}));
 
-  const std::string printed = Output("pdftotext -layout '" + pdf + "' -");
+  const std::string printed = CommandOutput("pdftotext -layout '" + pdf + "' -");
   EXPECT_NE(printed.find("int main(void)"), std::string::npos);
   EXPECT_NE(printed.find("puts(\"line 70\");"), std::string::npos);
   EXPECT_NE(printed.find(run.Path("hello.c")), std::string::npos);  // the page header
   EXPECT_NE(printed.find("Page 2"), std::string::npos);
-  const std::string info = Output("pdfinfo '" + pdf + "'");
+  const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
   const std::size_t pages = info.find("Pages:");
   ASSERT_NE(pages, std::string::npos) << info;
   EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2);
