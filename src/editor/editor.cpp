@@ -102,6 +102,7 @@ void Editor::SetClientSize(View& view, int width, int height) {
 }
 
 std::string Editor::Title(const View& view) const {
+  if (!view.doc->title.empty()) return view.doc->title;
   std::string title = ToLower(view.doc->name);
   if (view.doc->Has(kDocModified)) title += " *";
   return title;
@@ -119,7 +120,11 @@ std::string Editor::StatusText(View& view) {
 void Editor::Refresh() {
   if (active_) {
     KeepCaretVisible(*this, *active_);
-    ctx.host.SetStatus(StatusText(*active_));
+    // Only a change of place is written: a message a command left in the status line stays
+    // until the caret moves.
+    std::string status = StatusText(*active_);
+    if (status != lastStatus_) ctx.host.SetStatus(status);
+    lastStatus_ = std::move(status);
   }
   for (const auto& v : views_) {
     if (mdi && mdi->Title(v->window) != Title(*v)) mdi->SetTitle(v->window, Title(*v));

@@ -102,6 +102,7 @@ class Editor {
  private:
   std::vector<std::unique_ptr<View>> views_;
   View* active_ = nullptr;
+  std::string lastStatus_;  // the place Refresh last wrote to the status line
 };
 
 }  // namespace mirel

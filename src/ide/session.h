@@ -19,6 +19,8 @@
 
 namespace mirel {
 
+class DefinitionCommands;
+
 class Session {
  public:
   Session(Host& host, MdiClient& mdi, const std::string& programFile);
@@ -28,10 +30,13 @@ class Session {
   LanguageSupport& Languages() { return languageSupport_; }
   LanguageList& LanguageRecords() { return languages_; }
   Application& App() { return *app_; }
+  Projects& ProjectState() { return projects_; }
   // Start-up up to the message loop, then the offer to restore autosaved copies.
   StartResult Start(const std::string& commandLine);
   // Runs a command as the frame does, then brings the views up to date.
   void Command(int id, long argument = 0);
+  // Closes a window that shows a definition; false when the window is not one.
+  bool CloseDefinitionWindow(ChildId window);
 
  private:
   void ConnectLanguages();
@@ -40,6 +45,7 @@ class Session {
   void ConnectEditorSettings();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
+  void ConnectDefinitions();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -54,6 +60,7 @@ class Session {
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
   std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
   MacroList macros_;
+  std::unique_ptr<DefinitionCommands> definitions_;  // its windows go before the editor
 };
 
 }  // namespace mirel

@@ -54,7 +54,8 @@ std::optional<XrefFile> XrefFile::Read(const std::string& path) {
   return XrefFile(text.str());
 }
 
-std::optional<XrefSymbol> XrefFile::Find(std::string_view name, bool withPrototypes) const {
+std::vector<XrefSymbol> XrefFile::Find(std::string_view name, bool withPrototypes) const {
+  std::vector<XrefSymbol> found;
   for (const std::string& line : symbols_) {
     std::vector<std::string_view> f = Fields(line);
     if (f.size() < 3 || f[0].size() != 1 || f[1] != name) continue;
@@ -71,9 +72,9 @@ std::optional<XrefSymbol> XrefFile::Find(std::string_view name, bool withPrototy
     symbol.line = numbers[lineField];
     symbol.endLine = HasEndLine(symbol.kind) && lineField + 1 < numbers.size() ? numbers[lineField + 1] : symbol.line;
     if (file >= 1 && file <= static_cast<int>(files_.size())) symbol.file = files_[file - 1];
-    return symbol;
+    found.push_back(std::move(symbol));
   }
-  return std::nullopt;
+  return found;
 }
 
 std::vector<std::string> DefinitionText(const LineSource& lines, int first, int last) {

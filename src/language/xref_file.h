@@ -24,9 +24,9 @@ class XrefFile {
   // The file read whole; nothing when it cannot be read.
   static std::optional<XrefFile> Read(const std::string& path);
 
-  // The first symbol line of that name. Prototypes (kind "P", listed last) count only when
-  // asked for: they are where a name is declared, not defined.
-  std::optional<XrefSymbol> Find(std::string_view name, bool withPrototypes) const;
+  // The symbol lines of that name in their order. Prototypes (kind "P", listed last) count only
+  // when asked for: they are where a name is declared, not defined.
+  std::vector<XrefSymbol> Find(std::string_view name, bool withPrototypes) const;
   const std::vector<std::string>& Files() const { return files_; }
 
  private:

@@ -170,23 +170,30 @@ TEST(XrefFile, FindsSymbolsThroughTheFileTable) {
       "S point 2 4 9\r\n"
       "D LIMIT 30\r\n"
       "T pair 7 8\r\n"
-      "P printf 3 100\r\n");
-  auto main = xrf.Find("main", false);
-  ASSERT_TRUE(main);
-  EXPECT_EQ(main->file, "/src/main.c");
-  EXPECT_EQ(main->line, 12);
-  EXPECT_EQ(main->endLine, 12);
-  auto point = xrf.Find("point", false);
-  EXPECT_EQ(point->file, "/inc/types.h");
-  EXPECT_EQ(point->line, 4);
-  EXPECT_EQ(point->endLine, 9);
-  auto limit = xrf.Find("LIMIT", false);  // one number: a line of the file itself
-  EXPECT_EQ(limit->file, "/src/main.c");
-  EXPECT_EQ(limit->line, 30);
-  EXPECT_EQ(xrf.Find("pair", false)->endLine, 8);
-  EXPECT_FALSE(xrf.Find("printf", false));
-  EXPECT_EQ(xrf.Find("printf", true)->file, "");  // file 3 is not in the table
-  EXPECT_FALSE(xrf.Find("mai", true));
+      "F area 1 20\r\n"
+      "P printf 3 100\r\n"
+      "P area 2 3\r\n");
+  auto First = [&](const char* name, bool prototypes) {
+    auto all = xrf.Find(name, prototypes);
+    EXPECT_FALSE(all.empty()) << name;
+    return all.empty() ? XrefSymbol{} : all.front();
+  };
+  XrefSymbol main = First("main", false);
+  EXPECT_EQ(main.file, "/src/main.c");
+  EXPECT_EQ(main.line, 12);
+  EXPECT_EQ(main.endLine, 12);
+  XrefSymbol point = First("point", false);
+  EXPECT_EQ(point.file, "/inc/types.h");
+  EXPECT_EQ(point.line, 4);
+  EXPECT_EQ(point.endLine, 9);
+  XrefSymbol limit = First("LIMIT", false);  // one number: a line of the file itself
+  EXPECT_EQ(limit.file, "/src/main.c");
+  EXPECT_EQ(limit.line, 30);
+  EXPECT_EQ(First("pair", false).endLine, 8);
+  EXPECT_TRUE(xrf.Find("printf", false).empty());
+  EXPECT_EQ(First("printf", true).file, "");  // file 3 is not in the table
+  EXPECT_TRUE(xrf.Find("mai", true).empty());
+  EXPECT_EQ(xrf.Find("area", true).size(), 2u);  // the definition, then the prototype
 }
 
 TEST(XrefFile, DefinitionTextFollowsContinuedDirectives) {
