@@ -120,11 +120,8 @@ std::string Editor::StatusText(View& view) {
 void Editor::Refresh() {
   if (active_) {
     KeepCaretVisible(*this, *active_);
-    // Only a change of place is written: a message a command left in the status line stays
-    // until the caret moves.
-    std::string status = StatusText(*active_);
-    if (status != lastStatus_) ctx.host.SetStatus(status);
-    lastStatus_ = std::move(status);
+    if (holdStatus) holdStatus = false;
+    else ctx.host.SetStatus(StatusText(*active_));
   }
   for (const auto& v : views_) {
     if (mdi && mdi->Title(v->window) != Title(*v)) mdi->SetTitle(v->window, Title(*v));

@@ -52,6 +52,8 @@ class Editor {
   int subScroll = 1;
   bool debugSession = false;
   MdiClient* mdi = nullptr;  // titles and activation of the windows; none in some tests
+  // A command left a message in the status line: the next refresh leaves it there.
+  bool holdStatus = false;
 
   // Hooks filled by the parts above the editor.
   std::function<const LanguageColouring*(const Document&)> colouringFor;
@@ -102,7 +104,6 @@ class Editor {
  private:
   std::vector<std::unique_ptr<View>> views_;
   View* active_ = nullptr;
-  std::string lastStatus_;  // the place Refresh last wrote to the status line
 };
 
 }  // namespace mirel

@@ -61,6 +61,7 @@ bool DefinitionCommands::ListCases(View& view, const std::string& word,
   Host& host = p_.app.GetHost();
   if (!statement || statement->cases.empty()) {
     StatusText(host, Format("Can't find the definition of '%s'", word.c_str()));
+    p_.editor.holdStatus = true;
     return false;
   }
   constexpr int kCaseList = 10;

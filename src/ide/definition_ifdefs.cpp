@@ -53,9 +53,12 @@ void DefinitionCommands::ShowIfdefs() {
   }
   // The copy stands in the current directory: the document's own directory is where its quoted
   // includes are found.
-  if (RunShowIfdefLines(p_.projects, copy, DirName(doc.name), listing))
+  if (RunShowIfdefLines(p_.projects, copy, DirName(doc.name), listing)) {
     MarkInactiveLines(doc, ListedLineNumbers(ReadWhole(listing)));
-  else StatusText(host, "Errors during compilation");
+  } else {
+    StatusText(host, "Errors during compilation");
+    p_.editor.holdStatus = true;
+  }
   std::remove(copy.c_str());
   std::remove(listing.c_str());
 }

@@ -74,8 +74,10 @@ class DefinitionFinder {
     return std::string(t.substr(i + 1, end - i - 1));
   }
 
-  void NotFound(const std::string& name) {
-    StatusText(p_.app.GetHost(), Format("Can't find the definition of '%s'", name.c_str()));
+  void NotFound(const std::string& name) { Say(Format("Can't find the definition of '%s'", name.c_str())); }
+  void Say(const std::string& text) {
+    StatusText(p_.app.GetHost(), text);
+    p_.editor.holdStatus = true;
   }
 
   // A result at the caret's own line is no answer: the search goes on, remembering it.
@@ -251,11 +253,11 @@ bool DefinitionFinder::Run(bool show) {
     return false;
   }
   if (word_.empty()) {
-    StatusText(host, Text(4592));
+    Say(Text(4592));
     return false;
   }
   if (!IsIdentifierChar(word_[0]) || (word_[0] >= '0' && word_[0] <= '9')) {
-    StatusText(host, Format("'%s' is not an identifier", word_.c_str()));
+    Say(Format("'%s' is not an identifier", word_.c_str()));
     return false;
   }
   if (word_ == "switch" && call_) return c_.ListCases(view_, word_, SwitchAt(lines_, caretLine_, start_));
