@@ -44,7 +44,8 @@ bool DefinitionCommands::GoTo(const DefinitionResult& result) {
   int top = std::max(0, to->CaretLineNumber() - to->metrics.rows / 2);
   if (!d.Empty()) to->set.top = {d.LineAt(top), 0};
   to->RequestRedraw(kRedrawAll);
-  if (from && to != from) {
+  // From a definition window the file just comes to the front.
+  if (from && to != from && !displays_.Of(from->window)) {
     // The two windows side by side: where the search started on the left, the definition right.
     MdiClient& mdi = p_.app.Mdi();
     Rect area = mdi.ClientArea();

@@ -246,7 +246,9 @@ DefinitionFinder::Found DefinitionFinder::ArgumentOrLocal() {
 
 bool DefinitionFinder::Run(bool show) {
   Host& host = p_.app.GetHost();
-  if (std::optional<std::string> included = IncludedName(lineText_)) {
+  std::optional<std::string> included;
+  if (doc_.Has(kDocCSource)) included = IncludedName(lineText_);
+  if (included) {
     std::string path = FindIncludedFile(*included, c_.IncludeDirectories(), DirName(doc_.name));
     if (!path.empty() && p_.app.OpenDocument(path)) return true;
     NotFound(*included);
@@ -258,6 +260,11 @@ bool DefinitionFinder::Run(bool show) {
   }
   if (!IsIdentifierChar(word_[0]) || (word_[0] >= '0' && word_[0] <= '9')) {
     Say(Format("'%s' is not an identifier", word_.c_str()));
+    return false;
+  }
+  // The definition finder is the C language's: other documents have none.
+  if (!doc_.Has(kDocCSource)) {
+    NotFound(word_);
     return false;
   }
   if (word_ == "switch" && call_) return c_.ListCases(view_, word_, SwitchAt(lines_, caretLine_, start_));

@@ -27,7 +27,6 @@ class XrefFile {
   // The symbol lines of that name in their order. Prototypes (kind "P", listed last) count only
   // when asked for: they are where a name is declared, not defined.
   std::vector<XrefSymbol> Find(std::string_view name, bool withPrototypes) const;
-  const std::vector<std::string>& Files() const { return files_; }
 
  private:
   std::vector<std::string> files_;

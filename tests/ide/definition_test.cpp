@@ -213,9 +213,12 @@ TEST_F(Definition, ShowIfdefsGreysExcludedLinesAndWholeContinuedMacros) {
   for (const auto& entry : fs::directory_iterator(dir_))  // neither the copy nor the listing is left
     EXPECT_NE(entry.path().filename().string().rfind("mirelmp", 0), 0u) << entry.path();
 
-  session_->App().OpenDocument(Write("notes.txt", "x\n"));
+  std::string notes = Write("Notes.txt", "int x;\n");
+  session_->App().OpenDocument(notes);
   session_->Command(1147);
-  EXPECT_EQ(host_.Messages().back(), ToLower((dir_ / "notes.txt").string()) + ": not a C file");
+  EXPECT_EQ(host_.Messages().back(), ToLower(notes) + ": not a C file");
+  F8On(notes, 1, "x");  // and no definitions outside C
+  EXPECT_EQ(host_.status, "Can't find the definition of 'x'");
 }
 
 }  // namespace
