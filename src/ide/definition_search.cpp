@@ -101,6 +101,8 @@ class DefinitionFinder {
   Found FromXref(bool withPrototypes);
   Found Member();
   Found ArgumentOrLocal();
+  // The structure or type of that name: the document's own, else the browse file's.
+  Found Structure(const std::string& name);
 
   DefinitionCommands& c_;
   DefinitionCommands::Parts& p_;
@@ -195,6 +197,17 @@ DefinitionFinder::Found DefinitionFinder::FromXref(bool withPrototypes) {
   return std::nullopt;
 }
 
+DefinitionFinder::Found DefinitionFinder::Structure(const std::string& name) {
+  if (std::optional<SourceRange> r = CDefinitions(lines_).Structure(name)) return InDocument(*r);
+  const XrefFile* xrf = Xref();
+  if (!xrf) return std::nullopt;
+  for (const XrefSymbol& s : xrf->Find(name, false)) {
+    if (s.file.empty() || (s.kind != 'S' && s.kind != 'T' && s.kind != 't')) continue;
+    return DefinitionResult{name, s.file, s.line - 1, DefinitionText(ReadLines(s.file), s.line, s.endLine), {}, false};
+  }
+  return std::nullopt;
+}
+
 // "object.member": the member's line in the structure the object is declared with.
 DefinitionFinder::Found DefinitionFinder::Member() {
   if (object_.empty()) return std::nullopt;
@@ -206,14 +219,14 @@ DefinitionFinder::Found DefinitionFinder::Member() {
   }
   if (!declared) declared = defs.Global(object_);
   if (!declared || declared->typeName.empty()) return std::nullopt;
-  std::optional<SourceRange> body = defs.Structure(declared->typeName);
+  Found body = Structure(declared->typeName);
   if (!body) return std::nullopt;
-  for (int i = body->first + 1; i <= body->last; ++i) {
-    std::string_view t = lines_.Line(i);
-    for (std::size_t at = t.find(word_); at != std::string_view::npos; at = t.find(word_, at + 1)) {
+  for (std::size_t i = 1; i < body->text.size(); ++i) {
+    const std::string& t = body->text[i];
+    for (std::size_t at = t.find(word_); at != std::string::npos; at = t.find(word_, at + 1)) {
       bool alone = (at == 0 || !IsIdentifierChar(t[at - 1])) &&
                    (at + word_.size() >= t.size() || !IsIdentifierChar(t[at + word_.size()]));
-      if (alone) return Take(InDocument({i, i}));
+      if (alone) return Take(DefinitionResult{word_, body->file, body->line + static_cast<int>(i), {t}, {}, false});
     }
   }
   return std::nullopt;
@@ -236,10 +249,7 @@ DefinitionFinder::Found DefinitionFinder::ArgumentOrLocal() {
   r.title = Format("%s %s %s( )", kind, word_.c_str(), function.c_str());
   r.shownOnly = true;
   if (!d->typeName.empty()) {
-    if (std::optional<SourceRange> s = defs.Structure(d->typeName)) {
-      DefinitionResult structure = InDocument(*s);
-      r.text.insert(r.text.end(), structure.text.begin(), structure.text.end());
-    }
+    if (Found structure = Structure(d->typeName)) r.text.insert(r.text.end(), structure->text.begin(), structure->text.end());
   }
   return Take(r);
 }

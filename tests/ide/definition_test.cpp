@@ -36,9 +36,15 @@ const char kMain[] =
     "static int lonely(void)\n"               // 13
     "{\n"                                     // 14
     "  return sizeof(9abc);\n"                // 15
-    "}\n";                                    // 16
+    "}\n"                                     // 16
+    "int corner_x(void)\n"                    // 17
+    "{\n"                                     // 18
+    "  struct point corner;\n"                // 19
+    "  return corner.x;\n"                    // 20
+    "}\n";                                    // 21
 
-const char kShapes[] = "#define SIX \\\n  6\nint area(int w, int h)\n{\n  return w * h;\n}\n";
+const char kShapes[] =
+    "#define SIX \\\n  6\nint area(int w, int h)\n{\n  return w * h;\n}\nstruct point {\n  int x, y;\n};\n";
 
 class Definition : public ::testing::Test {
  protected:
@@ -152,6 +158,15 @@ TEST_F(Definition, ProjectBrowseFileAndFunctions) {
   std::size_t windows = mdi_.Children().size();
   F8On(main_, 8, "SIX", -2);
   EXPECT_EQ(mdi_.Children().size(), windows);  // the window of that name again
+
+  // A local of a structure the header defines is shown with the structure; its member is gone to.
+  F8On(main_, 20, "corner");
+  EXPECT_EQ(mdi_.Title(mdi_.Active()), "Local corner corner_x( )");
+  EXPECT_EQ(Active().doc->Lines(),
+            (std::vector<std::string>{"  struct point corner;", "struct point {", "  int x, y;", "};"}));
+  F8On(main_, 20, "x");
+  EXPECT_EQ(ActiveName(), "shapes.h");
+  EXPECT_EQ(CaretLine(), 8);
 
   F8On(main_, 5, "area");
   EXPECT_EQ(ActiveName(), "shapes.h");
