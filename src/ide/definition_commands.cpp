@@ -21,13 +21,6 @@ std::vector<std::string> DefinitionCommands::IncludeDirectories() const {
   return dirs;
 }
 
-std::vector<ContextItem> DefinitionCommands::ContextItems(View& view, const std::string& word) const {
-  if (!view.doc->Has(kDocCSource) || word.empty() || (word[0] >= '0' && word[0] <= '9')) return {};
-  if (word == "case" || word == "switch" || word == "default") return {{Text(4514), 1158}};
-  if (IsCKeyword(word)) return {};
-  return {{FormatText(4503, word.c_str()), 1158}, {FormatText(4502, word.c_str()), 1158, -2}};
-}
-
 bool DefinitionCommands::GoTo(const DefinitionResult& result) {
   Editor& e = p_.editor;
   View* from = e.Active();
@@ -62,7 +55,6 @@ bool DefinitionCommands::ListCases(View& view, const std::string& word,
   Host& host = p_.app.GetHost();
   if (!statement || statement->cases.empty()) {
     StatusText(host, Format("Can't find the definition of '%s'", word.c_str()));
-    p_.editor.holdStatus = true;
     return false;
   }
   constexpr int kCaseList = 10;

@@ -35,8 +35,6 @@ class DefinitionCommands {
   void Search(long argument);
   // Show #ifdefs (command 1147).
   void ShowIfdefs();
-  // The context-menu items for the word under the pointer.
-  std::vector<ContextItem> ContextItems(View& view, const std::string& word) const;
   ShortDisplays& Displays() { return displays_; }
 
   // Opens a result's file at its line, recentred; a definition in another document puts its

@@ -57,7 +57,6 @@ void DefinitionCommands::ShowIfdefs() {
     MarkInactiveLines(doc, ListedLineNumbers(ReadWhole(listing)));
   } else {
     StatusText(host, "Errors during compilation");
-    p_.editor.holdStatus = true;
   }
   std::remove(copy.c_str());
   std::remove(listing.c_str());

@@ -77,7 +77,6 @@ class DefinitionFinder {
   void NotFound(const std::string& name) { Say(Format("Can't find the definition of '%s'", name.c_str())); }
   void Say(const std::string& text) {
     StatusText(p_.app.GetHost(), text);
-    p_.editor.holdStatus = true;
   }
 
   // A result at the caret's own line is no answer: the search goes on, remembering it.

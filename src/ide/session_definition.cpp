@@ -10,13 +10,6 @@ void Session::ConnectDefinitions() {
   commands.Register(1158, [this](CommandId, std::intptr_t arg) { definitions_->Search(static_cast<long>(arg)); });
   commands.Register(1147, [this](CommandId, std::intptr_t) { definitions_->ShowIfdefs(); });
   app_->Hooks().textWindowActive = [this] { return definitions_->Displays().Of(app_->Mdi().Active()) != nullptr; };
-  auto earlier = editor_.contextItems;
-  editor_.contextItems = [this, earlier](View& view, const std::string& word) {
-    std::vector<ContextItem> items = definitions_->ContextItems(view, word);
-    if (earlier)
-      for (auto& item : earlier(view, word)) items.push_back(std::move(item));
-    return items;
-  };
 }
 
 bool Session::CloseDefinitionWindow(ChildId window) {

@@ -27,7 +27,7 @@ struct Declaration {
 
 class CDefinitions {
  public:
-  explicit CDefinitions(const LineSource& lines) : tokens_(Tokenize(lines)) {}
+  explicit CDefinitions(const LineSource& lines) : tokens_(TokenizePlaced(lines)) {}
 
   // "#define name", over its continuation lines.
   std::optional<SourceRange> Macro(std::string_view name) const;
@@ -54,7 +54,7 @@ class CDefinitions {
   std::optional<Declaration> InStatement(std::size_t begin, std::size_t end, std::string_view name,
                                          bool allowUntyped) const;
 
-  std::vector<CToken> tokens_;
+  std::vector<PlacedToken> tokens_;
 };
 
 }  // namespace mirel

@@ -11,7 +11,7 @@ struct Found {
 };
 
 // Every switch with a body, in order of their words, with its own cases.
-std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<CToken>& t) {
+std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<PlacedToken>& t) {
   std::vector<Found> all;
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (!t[i].Is("switch") || !t[i + 1].Is("(")) continue;
@@ -41,14 +41,14 @@ std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<CToken
 }  // namespace
 
 std::optional<SwitchStatement> SwitchAt(const LineSource& lines, int line, int column) {
-  std::vector<CToken> t = Tokenize(lines);
+  std::vector<PlacedToken> t = TokenizePlaced(lines);
   for (Found& s : AllSwitches(lines, t))
     if (t[s.keyword].line == line && t[s.keyword].column == column) return std::move(s.statement);
   return std::nullopt;
 }
 
 std::optional<SwitchStatement> EnclosingSwitch(const LineSource& lines, int line, int column) {
-  std::vector<CToken> t = Tokenize(lines);
+  std::vector<PlacedToken> t = TokenizePlaced(lines);
   std::size_t at = TokenAt(t, line, column);
   std::optional<SwitchStatement> inner;
   for (Found& s : AllSwitches(lines, t))

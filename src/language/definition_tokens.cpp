@@ -5,8 +5,8 @@
 
 namespace mirel {
 
-std::vector<CToken> Tokenize(const LineSource& lines) {
-  std::vector<CToken> tokens;
+std::vector<PlacedToken> TokenizePlaced(const LineSource& lines) {
+  std::vector<PlacedToken> tokens;
   ScanCursor c(lines);
   while (!c.AtEnd()) {
     const char ch = c.Char();
@@ -18,40 +18,40 @@ std::vector<CToken> Tokenize(const LineSource& lines) {
     } else if (ch == '"' || ch == '\'') {
       if (ch == '"') SkipString(c);
       else SkipCharConstant(c);
-      tokens.push_back({CToken::Literal, t.substr(column, 1), line, column, line});
+      tokens.push_back({PlacedToken::Literal, t.substr(column, 1), line, column, line});
     } else if (ch == '#') {
       SkipPreprocessorLine(c);
       int last = line;
       while (last + 1 < lines.Count() && !lines.Line(last).empty() && lines.Line(last).back() == '\\') ++last;
-      tokens.push_back({CToken::Directive, t.substr(column), line, column, last});
+      tokens.push_back({PlacedToken::Directive, t.substr(column), line, column, last});
     } else if (IsIdentifierChar(ch)) {
       std::size_t end = column;
       while (end < t.size() && (IsIdentifierChar(t[end]) || (ch >= '0' && ch <= '9' && t[end] == '.'))) ++end;
-      CToken::Kind kind = (ch >= '0' && ch <= '9') ? CToken::Number : CToken::Word;
+      PlacedToken::Kind kind = (ch >= '0' && ch <= '9') ? PlacedToken::Number : PlacedToken::Word;
       tokens.push_back({kind, t.substr(column, end - column), line, column, line});
       c.Advance(static_cast<int>(end) - column);
     } else {
       int length = (ch == '-' && c.Peek(1) == '>') ? 2 : 1;
-      tokens.push_back({CToken::Punct, t.substr(column, length), line, column, line});
+      tokens.push_back({PlacedToken::Punct, t.substr(column, length), line, column, line});
       c.Advance(length);
     }
   }
   return tokens;
 }
 
-std::size_t MatchingClose(const std::vector<CToken>& tokens, std::size_t open) {
+std::size_t MatchingClose(const std::vector<PlacedToken>& tokens, std::size_t open) {
   const std::string_view o = tokens[open].text;
   const std::string_view close = o == "(" ? ")" : o == "[" ? "]" : "}";
   int depth = 0;
   for (std::size_t i = open; i < tokens.size(); ++i) {
-    if (tokens[i].kind != CToken::Punct) continue;
+    if (tokens[i].kind != PlacedToken::Punct) continue;
     if (tokens[i].text == o) ++depth;
     else if (tokens[i].text == close && --depth == 0) return i;
   }
   return tokens.size();
 }
 
-std::size_t TokenAt(const std::vector<CToken>& tokens, int line, int column) {
+std::size_t TokenAt(const std::vector<PlacedToken>& tokens, int line, int column) {
   std::size_t i = 0;
   while (i < tokens.size() && (tokens[i].line < line || (tokens[i].line == line && tokens[i].column < column))) ++i;
   return i;
