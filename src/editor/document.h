@@ -37,6 +37,8 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   std::string name;  // full path
+  // The window title of a document that shows text from elsewhere; "" for the file's name.
+  std::string title;
   std::uint16_t flags = 0;
   std::uint8_t viewCount = 0;
   std::int32_t lineCount = 0;

@@ -102,6 +102,7 @@ void Editor::SetClientSize(View& view, int width, int height) {
 }
 
 std::string Editor::Title(const View& view) const {
+  if (!view.doc->title.empty()) return view.doc->title;
   std::string title = ToLower(view.doc->name);
   if (view.doc->Has(kDocModified)) title += " *";
   return title;

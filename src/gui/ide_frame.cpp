@@ -86,6 +86,7 @@ IdeFrame::IdeFrame(const std::string& programFile) {
       mdi_->DestroyChild(child);
       return true;
     }
+    if (session_->CloseDefinitionWindow(child)) return true;
     Application& app = session_->App();
     if (app.Documents().MayCloseWindow(child)) app.CloseWindow(child);
     FollowCore();

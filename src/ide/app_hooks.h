@@ -45,6 +45,9 @@ struct AppHooks {
   // Autosave.
   std::function<void()> autosaveTick;
   std::function<void()> stopAutosave;
+  // The active window shows text that belongs to no open file (a definition): commands that
+  // need a document act on its view.
+  std::function<bool()> textWindowActive;
   // The resource tool window.
   std::function<bool()> toolActive;
   std::function<bool()> toolExists;

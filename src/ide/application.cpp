@@ -133,7 +133,7 @@ DispatchState Application::CurrentDispatchState() const {
   DispatchState s;
   s.debugging = state_.flags.debuggingActive;
   s.toolActive = hooks_.toolActive && hooks_.toolActive();
-  s.hasDocument = ActiveDocument() != 0;
+  s.hasDocument = ActiveDocument() != 0 || (hooks_.textWindowActive && hooks_.textWindowActive());
   s.moduleCount = hooks_.moduleCount ? hooks_.moduleCount() : 0;
   return s;
 }

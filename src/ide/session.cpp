@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "editor/print_command.h"
 #include "editor/view_commands.h"
+#include "ide/definition_commands.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
 #include "language/language_settings.h"
@@ -58,6 +59,7 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectEditing();
   ConnectKeyboard();
   ConnectDiff();
+  ConnectDefinitions();
 }
 
 Session::~Session() = default;

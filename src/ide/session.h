@@ -20,6 +20,8 @@
 
 namespace mirel {
 
+class DefinitionCommands;
+
 class Session {
  public:
   Session(Host& host, MdiClient& mdi, const std::string& programFile);
@@ -29,12 +31,15 @@ class Session {
   LanguageSupport& Languages() { return languageSupport_; }
   LanguageList& LanguageRecords() { return languages_; }
   Application& App() { return *app_; }
+  Projects& ProjectState() { return projects_; }
   // Start-up up to the message loop, then the offer to restore autosaved copies.
   StartResult Start(const std::string& commandLine);
   // Runs a command as the frame does, then brings the views up to date.
   void Command(int id, long argument = 0);
   // Diff/Merge and Apply patch; the front end gives them their windows.
   DiffCommands& Diff() { return *diff_; }
+  // Closes a window that shows a definition; false when the window is not one.
+  bool CloseDefinitionWindow(ChildId window);
 
  private:
   void ConnectLanguages();
@@ -47,6 +52,7 @@ class Session {
   void ConnectEditing();
   void ConnectKeyboard();
   void ConnectDiff();
+  void ConnectDefinitions();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -63,6 +69,7 @@ class Session {
   MacroList macros_;
   std::vector<KeyBinding> unplacedBindings_;  // changed bindings of commands without a menu item
   std::unique_ptr<DiffCommands> diff_;
+  std::unique_ptr<DefinitionCommands> definitions_;  // its windows go before the editor
 };
 
 }  // namespace mirel
