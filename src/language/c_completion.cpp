@@ -5,6 +5,7 @@
 #include <set>
 
 #include "language/c_tokens.h"
+#include "language/char_classes.h"
 
 namespace mirel {
 
@@ -15,10 +16,26 @@ using Tokens = std::vector<CToken>;
 // Typedef chains and nested look-ups stop here, so a self-referring typedef cannot loop.
 constexpr int kMaxDepth = 8;
 
-bool Is(const Tokens& t, int i, std::string_view text) {
-  return i >= 0 && i < static_cast<int>(t.size()) && t[i].text == text && t[i].kind != CToken::Defined;
+// The tokens the declarations are read from. String and character constants and directives stand
+// in none, but a #define stays in its place, as the name it gives.
+Tokens DeclarationTokens(const LineSource& lines) {
+  Tokens tokens = TokenizeC(lines);
+  std::erase_if(tokens, [](const CToken& k) {
+    return k.kind == CToken::Literal || (k.kind == CToken::Directive && DefinedName(k).empty());
+  });
+  return tokens;
 }
-bool IsName(const Tokens& t, int i) { return i >= 0 && i < static_cast<int>(t.size()) && t[i].kind == CToken::Identifier; }
+
+// The bracket matching the one at i, or -1.
+int Matching(const Tokens& t, int i) {
+  const std::size_t match = MatchingBracket(t, static_cast<std::size_t>(i));
+  return match < t.size() ? static_cast<int>(match) : -1;
+}
+
+bool Is(const Tokens& t, int i, std::string_view text) {
+  return i >= 0 && i < static_cast<int>(t.size()) && t[i].Is(text);
+}
+bool IsName(const Tokens& t, int i) { return i >= 0 && i < static_cast<int>(t.size()) && t[i].kind == CToken::Word; }
 bool IsAggregate(const Tokens& t, int i) { return Is(t, i, "struct") || Is(t, i, "union"); }
 bool IsQualifier(const Tokens& t, int i) {
   for (std::string_view q : {"const", "volatile", "static", "extern", "register", "auto", "typedef"})
@@ -41,8 +58,8 @@ struct Body {
 class Declarations {
  public:
   explicit Declarations(const CompletionScope& scope) : scope_(scope) {
-    texts_.push_back(TokenizeC(*scope.current));
-    for (const LineSource* other : scope.others) texts_.push_back(TokenizeC(*other));
+    texts_.push_back(DeclarationTokens(*scope.current));
+    for (const LineSource* other : scope.others) texts_.push_back(DeclarationTokens(*other));
   }
 
   TypeRef VariableType(const std::string& name) const {
@@ -75,9 +92,9 @@ class Declarations {
           return {text, i + 2};
         if (type.name.empty() || !IsName(t, i) || t[i].text != type.name || !TypedefAt(t, i)) continue;
         // typedef struct [tag] { ... } name;  or  typedef struct tag name;
-        if (Is(t, i - 1, "}")) return {text, MatchingBracket(t, i - 1)};
-        if (IsName(t, i - 1) && IsAggregate(t, i - 2)) return Resolve({t[i - 1].text, "", -1, -1}, depth + 1);
-        if (IsName(t, i - 1)) return Resolve({"", t[i - 1].text, -1, -1}, depth + 1);
+        if (Is(t, i - 1, "}")) return {text, Matching(t, i - 1)};
+        if (IsName(t, i - 1) && IsAggregate(t, i - 2)) return Resolve({std::string(t[i - 1].text), "", -1, -1}, depth + 1);
+        if (IsName(t, i - 1)) return Resolve({"", std::string(t[i - 1].text), -1, -1}, depth + 1);
       }
     }
     return {};
@@ -91,14 +108,14 @@ class Declarations {
   static int StatementStart(const Tokens& t, int i) {
     for (int j = i - 1; j >= 0; --j) {
       if (Is(t, j, ")") || Is(t, j, "]")) {
-        int open = MatchingBracket(t, j);
+        int open = Matching(t, j);
         if (open < 0) return j + 1;
         j = open;
         continue;
       }
       if (Is(t, j, "}")) {
         // A body written in the declaration belongs to it: struct x { ... } name;
-        int open = MatchingBracket(t, j);
+        int open = Matching(t, j);
         if (open > 0 && (IsAggregate(t, open - 1) || (IsName(t, open - 1) && IsAggregate(t, open - 2)))) {
           j = open;
           continue;
@@ -120,7 +137,7 @@ class Declarations {
       if (Is(t, s, "{")) {
         type.text = text;
         type.body = s;
-        int close = MatchingBracket(t, s);
+        int close = Matching(t, s);
         s = close < 0 ? static_cast<int>(t.size()) : close + 1;
       }
     } else if (IsName(t, s)) {
@@ -166,7 +183,7 @@ class Declarations {
     int parens = 0, groups = 0;
     for (int i = at; i < end; ++i) {
       if (Is(t, i, "[")) {
-        i = std::max(i, MatchingBracket(t, i));
+        i = std::max(i, Matching(t, i));
         continue;
       }
       if (Is(t, i, "(") && parens++ == 0) ++groups;
@@ -178,11 +195,11 @@ class Declarations {
       }
       // A function pointer's name stands in its first parentheses, after "*".
       const bool declarator = parens == 0 || (parens == 1 && groups == 1 && Is(t, i - 1, "*"));
-      if (declarator && IsName(t, i) && !IsKeyword(t[i].text)) out.push_back({t[i].text, type});
+      if (declarator && IsName(t, i) && !IsKeyword(t[i].text)) out.push_back({std::string(t[i].text), type});
     }
   }
 
-  bool IsKeyword(const std::string& word) const { return scope_.isKeyword && scope_.isKeyword(word); }
+  bool IsKeyword(std::string_view word) const { return scope_.isKeyword && scope_.isKeyword(word); }
 
   const CompletionScope& scope_;
   std::vector<Tokens> texts_;
@@ -192,12 +209,12 @@ class Declarations {
 std::vector<std::pair<std::string, TypeRef>> Declarations::Members(Body body) const {
   std::vector<std::pair<std::string, TypeRef>> out;
   const Tokens& t = texts_[body.text];
-  const int close = MatchingBracket(t, body.open);
+  const int close = Matching(t, body.open);
   if (close < 0) return out;
   int start = body.open + 1;
   for (int i = start; i < close; ++i) {
     if (Is(t, i, "{") || Is(t, i, "(") || Is(t, i, "[")) {
-      int end = MatchingBracket(t, i);
+      int end = Matching(t, i);
       if (end < 0 || end > close) return out;
       i = end;
     } else if (Is(t, i, ";")) {
@@ -208,10 +225,6 @@ std::vector<std::pair<std::string, TypeRef>> Declarations::Members(Body body) co
   return out;
 }
 
-bool IsIdentifierChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 std::vector<std::string> Sorted(std::set<std::string> names) { return {names.begin(), names.end()}; }
 
 }  // namespace
@@ -220,10 +233,10 @@ std::vector<std::string> IdentifierCandidates(const CompletionScope& scope, std:
   std::set<std::string> found;
   auto collect = [&](const LineSource& lines) {
     for (const CToken& token : TokenizeC(lines)) {
-      if (token.kind != CToken::Identifier && token.kind != CToken::Defined) continue;
-      if (token.text.size() <= prefix.size() || token.text.compare(0, prefix.size(), prefix) != 0) continue;
-      if (scope.isKeyword && scope.isKeyword(token.text)) continue;
-      found.insert(token.text);
+      const std::string_view name = token.kind == CToken::Word ? token.text : DefinedName(token);
+      if (name.size() <= prefix.size() || !name.starts_with(prefix)) continue;
+      if (scope.isKeyword && scope.isKeyword(name)) continue;
+      found.insert(std::string(name));
     }
   };
   if (scope.current) collect(*scope.current);

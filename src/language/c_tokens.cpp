@@ -1,93 +1,95 @@
 #include "language/c_tokens.h"
 
+#include "language/char_classes.h"
 #include "language/scan_cursor.h"
 
 namespace mirel {
 
 namespace {
 
-bool IsIdentifierStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-bool IsIdentifierChar(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A run of identifier characters from the cursor, on its line only.
-std::string TakeWord(ScanCursor& c) {
-  std::string_view t = c.text();
-  std::size_t end = static_cast<std::size_t>(c.column());
-  while (end < t.size() && IsIdentifierChar(t[end])) ++end;
-  std::string word(t.substr(static_cast<std::size_t>(c.column()), end - static_cast<std::size_t>(c.column())));
-  c.Advance(static_cast<int>(word.size()));
-  return word;
-}
-
-// At "#": keeps the name of a #define, then passes the whole directive.
-void TakeDirective(ScanCursor& c, std::vector<CToken>& out) {
-  std::string_view t = c.text();
-  const int line = c.line();
-  std::size_t i = static_cast<std::size_t>(c.column()) + 1;
-  auto blanks = [&] {
-    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-  };
-  blanks();
-  if (t.substr(i, 6) == "define") {
-    i += 6;
-    blanks();
-    std::size_t end = i;
-    while (end < t.size() && IsIdentifierChar(t[end])) ++end;
-    if (end > i && IsIdentifierStart(t[i])) out.push_back({CToken::Defined, std::string(t.substr(i, end - i)), line});
-  }
-  SkipPreprocessorLine(c);
-}
+// Tabs and the other control characters separate tokens as blanks do.
+bool IsBlank(char c) { return c == ' ' || static_cast<unsigned char>(c) < 32; }
 
 }  // namespace
 
 std::vector<CToken> TokenizeC(const LineSource& lines) {
-  std::vector<CToken> out;
+  std::vector<CToken> tokens;
   ScanCursor c(lines);
   while (!c.AtEnd()) {
     const char ch = c.Char();
-    const int line = c.line();
-    if (ch == ' ' || ch == '\t' || static_cast<unsigned char>(ch) < 32) {
+    const int line = c.line(), column = c.column();
+    const std::string_view t = c.text();
+    if (IsBlank(ch)) {
       c.Advance();
     } else if (ch == '/' && SkipComment(c)) {
-    } else if (ch == '"') {
-      SkipString(c);
-    } else if (ch == '\'') {
-      SkipCharConstant(c);
+    } else if (ch == '"' || ch == '\'') {
+      if (ch == '"') SkipString(c);
+      else SkipCharConstant(c);
+      tokens.push_back({CToken::Literal, t.substr(column, 1), line, column, line});
     } else if (ch == '#') {
-      TakeDirective(c, out);
-    } else if (IsIdentifierStart(ch)) {
-      out.push_back({CToken::Identifier, TakeWord(c), line});
-    } else if (ch >= '0' && ch <= '9') {
-      out.push_back({CToken::Number, TakeWord(c), line});
-    } else if (ch == '-' && c.Peek(1) == '>') {
-      out.push_back({CToken::Punct, "->", line});
-      c.Advance(2);
+      SkipPreprocessorLine(c);
+      int last = line;
+      while (last + 1 < lines.Count() && !lines.Line(last).empty() && lines.Line(last).back() == '\\') ++last;
+      tokens.push_back({CToken::Directive, t.substr(column), line, column, last});
+    } else if (IsIdentifierChar(ch)) {
+      // A number keeps its decimal point: "1.5e3" is one token.
+      std::size_t end = column;
+      while (end < t.size() && (IsIdentifierChar(t[end]) || (IsDigit(ch) && t[end] == '.'))) ++end;
+      const CToken::Kind kind = IsDigit(ch) ? CToken::Number : CToken::Word;
+      tokens.push_back({kind, t.substr(column, end - column), line, column, line});
+      c.Advance(static_cast<int>(end) - column);
     } else {
-      out.push_back({CToken::Punct, std::string(1, ch), line});
-      c.Advance();
+      const int length = (ch == '-' && c.Peek(1) == '>') ? 2 : 1;
+      tokens.push_back({CToken::Punct, t.substr(column, length), line, column, line});
+      c.Advance(length);
     }
   }
-  return out;
+  return tokens;
 }
 
-int MatchingBracket(const std::vector<CToken>& tokens, int at) {
+std::string_view DefinedName(const CToken& token) {
+  if (token.kind != CToken::Directive) return {};
+  const std::string_view d = token.text;
+  std::size_t i = 1;
+  auto blanks = [&] {
+    while (i < d.size() && (d[i] == ' ' || d[i] == '\t')) ++i;
+  };
+  blanks();
+  if (d.substr(i, 6) != "define") return {};
+  i += 6;
+  const std::size_t before = i;
+  blanks();
+  if (i == before) return {};  // "#defined" is no define
+  if (i < d.size() && IsDigit(d[i])) return {};
+  std::size_t end = i;
+  while (end < d.size() && IsIdentifierChar(d[end])) ++end;
+  return d.substr(i, end - i);
+}
+
+std::size_t MatchingBracket(const std::vector<CToken>& tokens, std::size_t at) {
   static constexpr std::string_view kOpen = "({[", kClose = ")}]";
-  if (at < 0 || at >= static_cast<int>(tokens.size()) || tokens[at].kind != CToken::Punct) return -1;
-  const char ch = tokens[at].text[0];
-  const std::size_t open = kOpen.find(ch), close = kClose.find(ch);
-  if (open == std::string_view::npos && close == std::string_view::npos) return -1;
+  if (at >= tokens.size() || tokens[at].kind != CToken::Punct) return tokens.size();
+  const std::string_view self = tokens[at].text;
+  const std::size_t open = kOpen.find(self), close = kClose.find(self);
+  if (open == std::string_view::npos && close == std::string_view::npos) return tokens.size();
   const bool forward = open != std::string_view::npos;
-  const std::string self(1, ch);
-  const std::string other(1, forward ? kClose[open] : kOpen[close]);
+  const std::string_view other = forward ? kClose.substr(open, 1) : kOpen.substr(close, 1);
   int depth = 0;
-  for (int i = at; i >= 0 && i < static_cast<int>(tokens.size()); i += forward ? 1 : -1) {
+  // Going back, the index wraps past 0 to a value no smaller than tokens.size().
+  for (std::size_t i = at; i < tokens.size(); forward ? ++i : --i) {
     if (tokens[i].kind != CToken::Punct) continue;
     if (tokens[i].text == self) ++depth;
     else if (tokens[i].text == other && --depth == 0) return i;
   }
-  return -1;
+  return tokens.size();
+}
+
+std::size_t TokenAt(const std::vector<CToken>& tokens, int line, int column) {
+  std::size_t i = 0;
+  while (i < tokens.size() && (tokens[i].line < line || (tokens[i].line == line && tokens[i].column < column))) ++i;
+  return i;
 }
 
 }  // namespace mirel

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "language/char_classes.h"
-
 namespace mirel {
 namespace {
 
-using Tokens = std::vector<PlacedToken>;
+using Tokens = std::vector<CToken>;
 
 // Words that name no variable: the type words and the statement words.
 bool IsReserved(std::string_view w) {
@@ -20,15 +18,15 @@ bool IsReserved(std::string_view w) {
   return std::find(kWords.begin(), kWords.end(), w) != kWords.end();
 }
 
-bool IsTagWord(const PlacedToken& t) { return t.Is("struct") || t.Is("union") || t.Is("enum"); }
+bool IsTagWord(const CToken& t) { return t.Is("struct") || t.Is("union") || t.Is("enum"); }
 
-bool IsStatementWord(const PlacedToken& t) {
+bool IsStatementWord(const CToken& t) {
   return t.Is("return") || t.Is("goto") || t.Is("break") || t.Is("continue") || t.Is("sizeof");
 }
 
 // The end of a bracket pair, never past `limit`.
 std::size_t CloseWithin(const Tokens& t, std::size_t open, std::size_t limit) {
-  return std::min(MatchingClose(t, open), limit - 1);
+  return std::min(MatchingBracket(t, open), limit - 1);
 }
 
 // The next "," outside brackets from i, or end.
@@ -56,12 +54,12 @@ std::vector<Declarator> Declarators(const Tokens& t, std::size_t begin, std::siz
     bool function = false, fixed = false;
     int depth = 0;
     for (; i < end; ++i) {
-      const PlacedToken& k = t[i];
-      if (k.kind == PlacedToken::Word) {
+      const CToken& k = t[i];
+      if (k.kind == CToken::Word) {
         if (!fixed && !IsReserved(k.text)) name = i;
         continue;
       }
-      if (k.kind != PlacedToken::Punct) {
+      if (k.kind != CToken::Punct) {
         if (!fixed) return out;
         continue;
       }
@@ -103,8 +101,8 @@ std::vector<Declarator> Declarators(const Tokens& t, std::size_t begin, std::siz
 std::string TypeName(const Tokens& t, std::size_t begin, std::size_t name) {
   std::string type;
   for (std::size_t i = begin; i < name; ++i) {
-    if (IsTagWord(t[i]) && i + 1 < name && t[i + 1].kind == PlacedToken::Word) return std::string(t[i + 1].text);
-    if (t[i].kind == PlacedToken::Word && !IsReserved(t[i].text)) type = t[i].text;
+    if (IsTagWord(t[i]) && i + 1 < name && t[i + 1].kind == CToken::Word) return std::string(t[i + 1].text);
+    if (t[i].kind == CToken::Word && !IsReserved(t[i].text)) type = t[i].text;
     if (t[i].Is("(")) break;
   }
   return type;
@@ -119,26 +117,11 @@ std::size_t StatementEnd(const Tokens& t, std::size_t i) {
   return t.size() - 1;
 }
 
-bool DefinesMacro(std::string_view directive, std::string_view name) {
-  std::size_t i = 1;
-  auto blanks = [&] {
-    while (i < directive.size() && (directive[i] == ' ' || directive[i] == '\t')) ++i;
-  };
-  blanks();
-  if (directive.substr(i, 6) != "define") return false;
-  i += 6;
-  std::size_t before = i;
-  blanks();
-  if (i == before || directive.substr(i, name.size()) != name) return false;
-  i += name.size();
-  return i >= directive.size() || !IsIdentifierChar(directive[i]);
-}
-
 }  // namespace
 
 std::optional<SourceRange> CDefinitions::Macro(std::string_view name) const {
-  for (const PlacedToken& k : tokens_)
-    if (k.kind == PlacedToken::Directive && DefinesMacro(k.text, name)) return SourceRange{k.line, k.lastLine};
+  for (const CToken& k : tokens_)
+    if (!name.empty() && DefinedName(k) == name) return SourceRange{k.line, k.lastLine};
   return std::nullopt;
 }
 
@@ -165,9 +148,9 @@ std::optional<SourceRange> CDefinitions::Enumerator(std::string_view name) const
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (!t[i].Is("enum")) continue;
     std::size_t open = i + 1;
-    if (open < t.size() && t[open].kind == PlacedToken::Word) ++open;
+    if (open < t.size() && t[open].kind == CToken::Word) ++open;
     if (open >= t.size() || !t[open].Is("{")) continue;
-    std::size_t close = MatchingClose(t, open);
+    std::size_t close = MatchingBracket(t, open);
     for (std::size_t item = open + 1; item < close; item = NextComma(t, item, close) + 1)
       if (t[item].Is(name)) return SourceRange{t[item].line, t[item].line};
   }
@@ -183,7 +166,7 @@ std::optional<SourceRange> CDefinitions::Definition(std::string_view name) const
 std::optional<Declaration> CDefinitions::InStatement(std::size_t begin, std::size_t end, std::string_view name,
                                                      bool allowUntyped) const {
   const Tokens& t = tokens_;
-  if (begin >= end || t[begin].kind != PlacedToken::Word || IsStatementWord(t[begin])) return std::nullopt;
+  if (begin >= end || t[begin].kind != CToken::Word || IsStatementWord(t[begin])) return std::nullopt;
   for (const Declarator& d : Declarators(t, begin, end)) {
     if (t[d.name].text != name || d.function || (!allowUntyped && d.name == begin)) continue;
     int last = end < t.size() ? t[end].line : t[end - 1].line;
@@ -196,18 +179,18 @@ std::optional<Declaration> CDefinitions::Global(std::string_view name) const {
   const Tokens& t = tokens_;
   std::size_t s = 0;
   for (std::size_t i = 0; i < t.size(); ++i) {
-    const PlacedToken& k = t[i];
-    if (k.kind == PlacedToken::Directive) {
+    const CToken& k = t[i];
+    if (k.kind == CToken::Directive) {
       s = i + 1;
     } else if (k.Is(";")) {
       if (auto d = InStatement(s, i, name, false)) return d;
       s = i + 1;
     } else if (k.Is("{")) {
-      const PlacedToken* before = i > 0 ? &t[i - 1] : nullptr;
-      if (before && before->kind == PlacedToken::Literal) {
+      const CToken* before = i > 0 ? &t[i - 1] : nullptr;
+      if (before && before->kind == CToken::Literal) {
         s = i + 1;  // extern "C" {: its declarations are at file level
       } else if (before && (before->Is(")") || (i == s && before->Is(";")))) {
-        i = MatchingClose(t, i);  // a function's body
+        i = MatchingBracket(t, i);  // a function's body
         s = i + 1;
       } else {
         i = CloseWithin(t, i, t.size());  // a structure's body or an initializer
@@ -229,7 +212,7 @@ std::optional<Declaration> CDefinitions::Argument(const FunctionEntry& function,
   const Tokens& t = tokens_;
   std::size_t open = ParameterList(function);
   if (open >= t.size()) return std::nullopt;
-  std::size_t close = MatchingClose(t, open);
+  std::size_t close = MatchingBracket(t, open);
   if (close >= t.size()) return std::nullopt;
   bool listed = false;
   std::optional<Declaration> found;
@@ -254,17 +237,17 @@ std::optional<Declaration> CDefinitions::Argument(const FunctionEntry& function,
 std::optional<Declaration> CDefinitions::Local(const FunctionEntry& function, std::string_view name) const {
   const Tokens& t = tokens_;
   std::size_t open = ParameterList(function);
-  if (open < t.size()) open = MatchingClose(t, open);
+  if (open < t.size()) open = MatchingBracket(t, open);
   while (open < t.size() && !t[open].Is("{")) ++open;
   if (open >= t.size()) return std::nullopt;
-  const std::size_t close = MatchingClose(t, open);
+  const std::size_t close = MatchingBracket(t, open);
   std::size_t s = open + 1;
   for (std::size_t i = s; i < close; ++i) {
-    const PlacedToken& k = t[i];
+    const CToken& k = t[i];
     const bool next = i + 1 < close;
-    if (k.kind == PlacedToken::Directive) {
+    if (k.kind == CToken::Directive) {
       if (i == s) s = i + 1;
-    } else if (k.kind == PlacedToken::Word && i == s) {
+    } else if (k.kind == CToken::Word && i == s) {
       if ((k.Is("if") || k.Is("while") || k.Is("switch")) && next && t[i + 1].Is("(")) {
         i = CloseWithin(t, i + 1, close);
         s = i + 1;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "language/definition_tokens.h"
+#include "language/c_tokens.h"
 #include "language/function_list.h"
 
 namespace mirel {
@@ -27,7 +27,7 @@ struct Declaration {
 
 class CDefinitions {
  public:
-  explicit CDefinitions(const LineSource& lines) : tokens_(TokenizePlaced(lines)) {}
+  explicit CDefinitions(const LineSource& lines) : tokens_(TokenizeC(lines)) {}
 
   // "#define name", over its continuation lines.
   std::optional<SourceRange> Macro(std::string_view name) const;
@@ -54,7 +54,7 @@ class CDefinitions {
   std::optional<Declaration> InStatement(std::size_t begin, std::size_t end, std::string_view name,
                                          bool allowUntyped) const;
 
-  std::vector<PlacedToken> tokens_;
+  std::vector<CToken> tokens_;
 };
 
 }  // namespace mirel

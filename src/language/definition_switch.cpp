@@ -1,6 +1,6 @@
 #include "language/definition_switch.h"
 
-#include "language/definition_tokens.h"
+#include "language/c_tokens.h"
 
 namespace mirel {
 namespace {
@@ -11,13 +11,13 @@ struct Found {
 };
 
 // Every switch with a body, in order of their words, with its own cases.
-std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<PlacedToken>& t) {
+std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<CToken>& t) {
   std::vector<Found> all;
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (!t[i].Is("switch") || !t[i + 1].Is("(")) continue;
-    std::size_t open = MatchingClose(t, i + 1) + 1;
+    std::size_t open = MatchingBracket(t, i + 1) + 1;
     if (open >= t.size() || !t[open].Is("{")) continue;
-    std::size_t close = MatchingClose(t, open);
+    std::size_t close = MatchingBracket(t, open);
     int last = close < t.size() ? t[close].line : t.back().line;
     all.push_back({i, open, close, {t[i].line, t[i].column, last, {}}});
   }
@@ -41,14 +41,14 @@ std::vector<Found> AllSwitches(const LineSource& lines, const std::vector<Placed
 }  // namespace
 
 std::optional<SwitchStatement> SwitchAt(const LineSource& lines, int line, int column) {
-  std::vector<PlacedToken> t = TokenizePlaced(lines);
+  std::vector<CToken> t = TokenizeC(lines);
   for (Found& s : AllSwitches(lines, t))
     if (t[s.keyword].line == line && t[s.keyword].column == column) return std::move(s.statement);
   return std::nullopt;
 }
 
 std::optional<SwitchStatement> EnclosingSwitch(const LineSource& lines, int line, int column) {
-  std::vector<PlacedToken> t = TokenizePlaced(lines);
+  std::vector<CToken> t = TokenizeC(lines);
   std::size_t at = TokenAt(t, line, column);
   std::optional<SwitchStatement> inner;
   for (Found& s : AllSwitches(lines, t))
