@@ -5,6 +5,10 @@
 namespace mirel {
 
 Document* OpenAndActivate(EditorContext& ctx, DocumentList& documents, const std::string& path) {
+  if (ctx.showFile) {
+    ctx.showFile(path);
+    return documents.Find(path, false);
+  }
   Document* doc = OpenDocument(ctx, documents, path);
   if (doc && ctx.activateDocument) ctx.activateDocument(*doc);
   return doc;

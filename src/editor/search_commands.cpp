@@ -159,12 +159,11 @@ void FindAgainCommand(Editor& e, SearchState& s, bool reverse) {
   SearchOnce(e, s, reverse);
 }
 
-void ReplaceCommand(Editor& e, SearchState& s) {
-  if (!e.Active()) return;
-  if (!RunSearchForm(e.ctx.host, s, true)) return;
+int ReplaceCommand(Editor& e, SearchState& s) {
+  if (!e.Active() || !RunSearchForm(e.ctx.host, s, true)) return -1;
   Recompile(e, s);
-  if (s.Has(kFindRegex) && !s.compiled) return;
-  ReplaceOnce(e, s);
+  if (s.Has(kFindRegex) && !s.compiled) return -1;
+  return ReplaceOnce(e, s);
 }
 
 }  // namespace mirel

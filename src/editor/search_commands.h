@@ -11,8 +11,9 @@ class Editor;
 void FindCommand(Editor& editor, SearchState& state);
 // The last search again with its text and options; reverse turns its direction round.
 void FindAgainCommand(Editor& editor, SearchState& state, bool reverse);
-// The dialog, then the replace; the status line shows the count (4003).
-void ReplaceCommand(Editor& editor, SearchState& state);
+// The dialog, then the replace; the status line shows the count (4003). The count, -1 when the
+// dialog was cancelled.
+int ReplaceCommand(Editor& editor, SearchState& state);
 
 // One search with the state's text and options (no dialog); false after showing 4066.
 bool SearchOnce(Editor& editor, SearchState& state, bool reverse = false);

@@ -54,6 +54,7 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectLanguages();
   RegisterViewCommands();
   ConnectProjects();
+  ConnectSearch();
 }
 
 Session::~Session() = default;

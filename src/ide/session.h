@@ -9,8 +9,10 @@
 #include "editor/autosave.h"
 #include "editor/editor.h"
 #include "editor/macros.h"
+#include "editor/search_options.h"
 #include "ide/application.h"
 #include "ide/editor_documents.h"
+#include "language/find_in_files_command.h"
 #include "language/language_list.h"
 #include "language/language_support.h"
 #include "platform/registry.h"
@@ -40,6 +42,7 @@ class Session {
   void ConnectEditorSettings();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
+  void ConnectSearch();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -54,6 +57,8 @@ class Session {
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
   std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
   MacroList macros_;
+  SearchState search_;
+  std::unique_ptr<FindInFiles> findInFiles_;
 };
 
 }  // namespace mirel

@@ -1,7 +1,5 @@
 #include "language/find_in_files_job.h"
 
-#include <filesystem>
-
 #include "platform/paths.h"
 #include "shell/catalogue.h"
 
@@ -12,9 +10,7 @@ bool FindInFilesJob::Start(Host& host) {
   files_.clear();
   searched_ = 0;
   // Absolute and without a trailing separator, so that hits name their files the same way.
-  std::error_code ec;
-  std::filesystem::path dir = std::filesystem::absolute(request_.directory.empty() ? "." : request_.directory, ec);
-  std::string normal = dir.lexically_normal().string();
+  std::string normal = AbsolutePath(request_.directory.empty() ? "." : request_.directory);
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   request_.directory = normal;
   if (!matcher_.Prepare(host, request_)) return false;
