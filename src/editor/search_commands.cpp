@@ -1,5 +1,6 @@
 #include "editor/search_commands.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "editor/editor.h"
@@ -124,8 +125,10 @@ int ReplaceOnce(Editor& e, SearchState& s) {
   View* first = e.Active();
   if (!first || s.text.empty()) return 0;
   std::vector<View*> windows{first};
+  // A document shown in several windows is replaced in once.
   if (s.Has(kFindAllWindows))
-    for (View* v : OtherWindows(e, s)) windows.push_back(v);
+    for (View* v : OtherWindows(e, s))
+      if (std::none_of(windows.begin(), windows.end(), [v](View* w) { return w->doc == v->doc; })) windows.push_back(v);
   bool confirm = s.Has(kFindConfirm);
   int count = 0;
   for (View* v : windows) {

@@ -98,8 +98,9 @@ void GrepMatcher::Scan(std::string_view text, int firstLine, const std::function
     std::size_t start = at;
     if (!needle_.empty()) {
       // Straight to the next line holding what every match needs.
-      std::size_t found = hay.find(needle_, at);
-      if (found == std::string_view::npos) return;
+      const void* hit = memmem(hay.data() + at, n - at, needle_.data(), needle_.size());
+      if (!hit) return;
+      std::size_t found = static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data());
       const void* lineEnd = memrchr(hay.data() + at, '\n', found - at);
       start = lineEnd ? static_cast<const char*>(lineEnd) - hay.data() + 1 : at;
     }
@@ -114,29 +115,33 @@ void GrepMatcher::Scan(std::string_view text, int firstLine, const std::function
   }
 }
 
-bool SearchFile(GrepMatcher& matcher, const std::string& path, std::vector<SearchHit>& hits) {
+bool SearchFile(GrepMatcher& matcher, const std::string& path, std::vector<SearchHit>& hits, std::string& buffer) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   constexpr std::size_t kBlock = 1 << 20;
-  std::string buffer;
   std::size_t held = 0;  // bytes of a line not finished yet at the buffer's start
   int firstLine = 1;
   bool ok = true;
   auto report = [&](int line, std::string_view text) { hits.push_back({path, line, std::string(text)}); };
   for (;;) {
-    buffer.resize(held + kBlock);
-    ssize_t got = ::read(fd, buffer.data() + held, kBlock);
-    if (got < 0) {
-      ok = false;
-      break;
+    // Grown only, never shrunk: a buffer reused from file to file costs nothing to fill.
+    if (buffer.size() < held + kBlock) buffer.resize(held + kBlock);
+    // A block's worth, or the rest of the file: most files come whole, and the lines of the
+    // last piece need no counting.
+    std::size_t size = held;
+    bool end = false;
+    while (!end && size < held + kBlock) {
+      ssize_t got = ::read(fd, buffer.data() + size, held + kBlock - size);
+      if (got < 0) ok = false;
+      if (got <= 0) end = true;
+      else size += static_cast<std::size_t>(got);
     }
-    std::size_t size = held + static_cast<std::size_t>(got);
-    if (got == 0) {
-      if (size > 0) matcher.Scan(std::string_view(buffer.data(), size), firstLine, report);
+    std::string_view data(buffer.data(), size);
+    if (end) {
+      if (ok && size > 0) matcher.Scan(data, firstLine, report);
       break;
     }
     // Whole lines now; the unfinished one waits for the next block, however long it grows.
-    std::string_view data(buffer.data(), size);
     std::size_t last = data.rfind('\n');
     if (last == std::string_view::npos) {
       held = size;

@@ -63,7 +63,8 @@ class GrepMatcher {
   std::string folded_;  // scratch: the upper-cased text
 };
 
-// Searches a file whole, however long it and its lines are; false when it cannot be read.
-bool SearchFile(GrepMatcher& matcher, const std::string& path, std::vector<SearchHit>& hits);
+// Searches a file whole, however long it and its lines are; false when it cannot be read. The
+// buffer is scratch space that one search reuses from file to file.
+bool SearchFile(GrepMatcher& matcher, const std::string& path, std::vector<SearchHit>& hits, std::string& buffer);
 
 }  // namespace mirel

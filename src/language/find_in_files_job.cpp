@@ -7,7 +7,6 @@ namespace mirel {
 
 bool FindInFilesJob::Start(Host& host) {
   hits_.clear();
-  files_.clear();
   searched_ = 0;
   // Absolute and without a trailing separator, so that hits name their files the same way.
   std::string normal = AbsolutePath(request_.directory.empty() ? "." : request_.directory);
@@ -27,10 +26,8 @@ bool FindInFilesJob::Step(std::chrono::milliseconds budget) {
       walk_.reset();
       return false;
     }
-    const std::size_t before = hits_.size();
-    SearchFile(matcher_, path, hits_);
+    SearchFile(matcher_, path, hits_, buffer_);
     ++searched_;
-    if (hits_.size() > before) files_.insert(files_.begin(), path);
   } while (std::chrono::steady_clock::now() < until);
   return true;
 }

@@ -23,9 +23,6 @@ class FindInFilesJob {
   const FindRequest& Request() const { return request_; }
   const std::vector<SearchHit>& Hits() const { return hits_; }
   std::vector<SearchHit> TakeHits() { return std::move(hits_); }
-  // Each file that had a hit, newest first.
-  const std::vector<std::string>& Files() const { return files_; }
-  int FilesSearched() const { return searched_; }
   // Where the walk is, for the status line.
   std::string Progress() const;
 
@@ -34,7 +31,7 @@ class FindInFilesJob {
   GrepMatcher matcher_;
   std::unique_ptr<FileWalk> walk_;
   std::vector<SearchHit> hits_;
-  std::vector<std::string> files_;
+  std::string buffer_;
   int searched_ = 0;
 };
 

@@ -305,13 +305,15 @@ TEST_F(SearchTest, AllWindowsMovesOnSkippingIconizedOnesAndAddsUpReplacements) {
   EXPECT_EQ(editor.Active(), &c);
   EXPECT_EQ(Selection(c), std::make_tuple(0, 0, 6));
 
+  // A second window on c.c: its text is replaced in once.
+  editor.AttachView(mdi.CreateChild("c.c"), *c.doc);
   editor.MakeCurrent(a);
   Search("needle", kFindAllWindows | kFindPlain | kFindForwards);
-  state.replacement = "pin";
+  state.replacement = "pin needle";
   EXPECT_EQ(ReplaceOnce(editor, state), 3);
   EXPECT_EQ(host.status, "3 substitutions");
-  EXPECT_EQ(b.doc->Lines(), Lines{"pin"});
-  EXPECT_EQ(c.doc->Lines(), Lines{"pin pin"});
+  EXPECT_EQ(b.doc->Lines(), Lines{"pin needle"});
+  EXPECT_EQ(c.doc->Lines(), Lines{"pin needle pin needle"});
   EXPECT_EQ(editor.Active(), &a);
 }
 
