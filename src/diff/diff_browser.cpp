@@ -27,6 +27,7 @@ BrowserSide SideOf(const std::string& name, const TextLines& text, int start, in
   }
   side.heading = name + ": " + FormatText(heading, count, first);
   side.lines = NumberedLines(text, start, count);
+  side.context = start > 0 ? 1 : 0;
   side.truncated = count > kShownLines;
   return side;
 }
@@ -78,13 +79,13 @@ bool DiffBrowser::Previous(Host& host) {
   return true;
 }
 
-std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request) {
+std::unique_ptr<FilePair> CompareForWindow(Host& host, const DiffRequest& request,
+                                           std::vector<ChangeRecord>& changes) {
   auto files = std::make_unique<FilePair>();
   if (!files->Load(request.file1, request.file2)) {
     InternalError(host, kBrowserLoadFailure);
     return nullptr;
   }
-  std::vector<ChangeRecord> changes;
   int result = CompareLines(files->Lines1(), files->Lines2(),
                             {request.options.ignoreCase, request.options.ignoreSpaces}, changes);
   if (result == kInternalFailure) {
@@ -95,6 +96,13 @@ std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& requ
     InfoBox(host, kIdenticalText);
     return nullptr;
   }
+  return files;
+}
+
+std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request) {
+  std::vector<ChangeRecord> changes;
+  std::unique_ptr<FilePair> files = CompareForWindow(host, request, changes);
+  if (!files) return nullptr;
   auto browser = std::make_unique<DiffBrowser>(request.file1, request.file2, std::move(files),
                                                std::move(changes));
   browser->Arrive(host);

@@ -16,6 +16,7 @@ namespace mirel {
 struct BrowserSide {
   std::string heading;             // "<file>: " and 52 or 53, or 418 "No text"
   std::vector<std::string> lines;  // numbered as in the report
+  int context = 0;                 // how many of lines stand before the change (0 or 1)
   bool truncated = false;          // more than kShownLines lines
 };
 
@@ -24,6 +25,7 @@ class DiffBrowser {
   // files must hold the two texts the changes were found in; changes is not empty.
   DiffBrowser(std::string name1, std::string name2, std::unique_ptr<FilePair> files,
               std::vector<ChangeRecord> changes);
+  virtual ~DiffBrowser() = default;
 
   std::string Title() const;  // "%s vs %s"
   std::string Panel() const;  // 238 "Diff. %d de %d"
@@ -40,15 +42,19 @@ class DiffBrowser {
   // Shows 230 when the current change is too long to show whole.
   void Arrive(Host& host) const;
 
- private:
+ protected:
   std::string name1_, name2_;
   std::unique_ptr<FilePair> files_;
   std::vector<ChangeRecord> changes_;
   int current_ = 0;
 };
 
-// Compares for the browser: identical files show 4052 "Files identical" and give nothing; an
-// unreadable file shows "InternalError %d" with 4053.
+// Reads and compares the request's files for a window on them: an unreadable file shows
+// "InternalError %d" with 4053, identical files 4052 "Files identical"; nothing comes back then.
+std::unique_ptr<FilePair> CompareForWindow(Host& host, const DiffRequest& request,
+                                           std::vector<ChangeRecord>& changes);
+
+// The browser on the request's files, or nothing (see CompareForWindow).
 std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request);
 
 }  // namespace mirel

@@ -10,11 +10,25 @@ namespace mirel {
 namespace {
 
 constexpr unsigned kDirectoryMismatch = 1168;  // "%s is a directory, but %s is not"
+constexpr unsigned kIdenticalText = 4052;
+constexpr int kBrowserLoadFailure = 4053;
 
 bool IsDirectoryName(const DiffRequest& request, int which) {
   const std::string& typed = which == 1 ? request.typed1 : request.typed2;
   const std::string& name = which == 1 ? request.file1 : request.file2;
   return typed.find('*') != std::string::npos || IsDirectory(name);
+}
+
+// The changes found under C syntax, in the browser like any others.
+void ShowCSyntaxChanges(Host& host, const DiffRequest& request, DiffCommandOutcome& outcome) {
+  if (outcome.result == kIdentical) InfoBox(host, kIdenticalText);
+  if (outcome.result == kUnreadable) InternalError(host, kBrowserLoadFailure);
+  if (outcome.result != kDifferent) return;
+  auto files = std::make_unique<FilePair>();
+  if (!files->Load(request.file1, request.file2)) return;
+  outcome.browser = std::make_unique<DiffBrowser>(request.file1, request.file2, std::move(files),
+                                                  outcome.changes);
+  outcome.browser->Arrive(host);
 }
 
 }  // namespace
@@ -54,6 +68,12 @@ DiffCommandOutcome RunDiffCommand(Host& host, const DiffForm& form, const std::s
   DiffCommandOutcome outcome;
   DiffRequest request = RequestFromForm(form, workingDir);
   bool dir1 = IsDirectoryName(request, 1), dir2 = IsDirectoryName(request, 2);
+  if (request.options.mergeInteractively && (dir1 || dir2)) {
+    // A merge makes one file of two: StartMerge refuses anything else with 4570.
+    outcome.action = DiffAction::Merge;
+    outcome.merge = StartMerge(host, request);
+    return outcome;
+  }
   if (dir1 && dir2) {
     outcome.action = DiffAction::Directories;
     outcome.result = CompareDirectories(host, request, outcome.directories);
@@ -74,6 +94,7 @@ DiffCommandOutcome RunDiffCommand(Host& host, const DiffForm& form, const std::s
     if (!normalise) return outcome;
     outcome.action = DiffAction::CSyntax;
     outcome.result = CompareCSyntax(host, request, normalise, outcome.changes);
+    ShowCSyntaxChanges(host, request, outcome);
     return outcome;
   }
   if (request.options.mergeInteractively) {

@@ -29,7 +29,7 @@ struct DiffCommandOutcome {
   int result = kIdentical;
   DirectoryComparison directories;       // Directories
   std::vector<ChangeRecord> changes;     // CSyntax, in the files' own lines
-  std::unique_ptr<DiffBrowser> browser;  // Browser, when the files differ
+  std::unique_ptr<DiffBrowser> browser;  // Browser or CSyntax, when the files differ
   std::unique_ptr<DiffMerge> merge;      // Merge, when the files differ
 };
 
@@ -40,10 +40,10 @@ void SplitPattern(const std::string& typed, const std::string& workingDir, std::
 
 DiffRequest RequestFromForm(const DiffForm& form, const std::string& workingDir);
 
-// Runs the command for a filled form: two directories are compared file by file; a directory
-// with a file is refused with 1168; then the report or the patch script, the comparison under
-// C syntax (normalise may be empty: nothing to compare with then, refused), the merge, or the
-// browser.
+// Runs the command for a filled form: a merge of anything but two files is refused with 4570;
+// two directories are compared file by file; a directory with a file is refused with 1168; then
+// the report or the patch script, the comparison under C syntax (normalise may be empty: nothing
+// to compare with then, refused), the merge, or the browser.
 DiffCommandOutcome RunDiffCommand(Host& host, const DiffForm& form, const std::string& workingDir,
                                   const CSyntaxNormaliser& normalise);
 

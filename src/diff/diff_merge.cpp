@@ -14,10 +14,9 @@ namespace {
 
 constexpr unsigned kCopyAnyway = 4524;  // "No text from file %s was used, ... Copy anyway?"
 constexpr unsigned kTwoFilesOnly = 4570;
-constexpr unsigned kIdenticalText = 4052;
 constexpr unsigned kReadError = 141;
-constexpr int kMergeLoadFailure = 4053;
 constexpr const char* kMergeFinished = "Merge finished";
+constexpr const char* kResultTitle = "Merge result";
 
 bool CopyFile(Host& host, const std::string& from, const std::string& to) {
   std::optional<std::string> bytes = ReadFileBytes(from);
@@ -30,8 +29,21 @@ bool CopyFile(Host& host, const std::string& from, const std::string& to) {
 
 }  // namespace
 
-DiffMerge::DiffMerge(std::string file1, std::string file2, std::vector<ChangeRecord> changes)
-    : file1_(std::move(file1)), file2_(std::move(file2)), changes_(std::move(changes)) {}
+void DiffMerge::Step() {
+  if (current_ + 1 < Count()) ++current_;
+}
+
+void DiffMerge::AcceptCurrent() {
+  Accept(current_);
+  Step();
+}
+
+void DiffMerge::RejectCurrent() {
+  Reject(current_);
+  Step();
+}
+
+std::string DiffMerge::Decision() const { return Change().rejected ? "Rejected" : "Accepted"; }
 
 std::string DiffMerge::AcceptedPatch() const {
   std::string out;
@@ -47,8 +59,8 @@ int DiffMerge::Finish(Host& host, const std::string& result, const std::string& 
   bool done = false;
   if (accepted == 0 || accepted == Count()) {
     // One file is taken whole: say so, and copy it when the user still wants the result.
-    const std::string& unused = accepted == 0 ? file2_ : file1_;
-    const std::string& taken = accepted == 0 ? file1_ : file2_;
+    const std::string& unused = accepted == 0 ? name2_ : name1_;
+    const std::string& taken = accepted == 0 ? name1_ : name2_;
     if (!AskYesNo(host, FormatText(kCopyAnyway, unused.c_str(), taken.c_str()))) return 0;
     done = CopyFile(host, taken, result);
   } else {
@@ -57,13 +69,24 @@ int DiffMerge::Finish(Host& host, const std::string& result, const std::string& 
       ErrorBox(host, kReadError);
       return 0;
     }
-    done = ApplyPatchScript(host, patch, file1_, result) == 1;
+    done = ApplyPatchScript(host, patch, name1_, result) == 1;
     std::remove(patch.c_str());
   }
   if (!done) return 0;
   StatusText(host, kMergeFinished);
   if (openResult) openResult(result);
   return 1;
+}
+
+int DiffMerge::FinishAsking(Host& host,
+                            const std::function<void(const std::string&)>& openResult) const {
+  FileChoice choice;
+  choice.title = kResultTitle;
+  choice.directory = DirName(name1_);
+  choice.save = true;
+  std::optional<std::string> result = host.ChooseFile(choice);
+  if (!result || result->empty()) return 0;
+  return Finish(host, *result, DirName(*result), openResult);
 }
 
 std::unique_ptr<DiffMerge> StartMerge(Host& host, DiffRequest request) {
@@ -73,13 +96,16 @@ std::unique_ptr<DiffMerge> StartMerge(Host& host, DiffRequest request) {
     ErrorBox(host, kTwoFilesOnly);
     return nullptr;
   }
-  request.options.changeList = true;
-  request.options.mergeInteractively = true;
-  int result = Compare(request, host);
-  if (result == kUnreadable) InternalError(host, kMergeLoadFailure);
-  if (result == kIdentical) InfoBox(host, kIdenticalText);
-  if (result != kDifferent) return nullptr;
-  return std::make_unique<DiffMerge>(request.file1, request.file2, std::move(request.changes));
+  std::vector<ChangeRecord> changes;
+  std::unique_ptr<FilePair> files = CompareForWindow(host, request, changes);
+  if (!files) return nullptr;
+  DiffOptions commands;
+  commands.mergeInteractively = true;
+  DescribeChanges(changes, files->Lines2(), commands);
+  auto merge = std::make_unique<DiffMerge>(request.file1, request.file2, std::move(files),
+                                           std::move(changes));
+  merge->Arrive(host);
+  return merge;
 }
 
 }  // namespace mirel

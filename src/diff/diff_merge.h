@@ -7,20 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "diff/diff_browser.h"
 #include "diff/diff_request.h"
 #include "platform/host.h"
 
 namespace mirel {
 
-class DiffMerge {
+// The merge steps through the changes as the browser does.
+class DiffMerge : public DiffBrowser {
  public:
   // changes: found with mergeInteractively (they carry their commands); all start accepted.
-  DiffMerge(std::string file1, std::string file2, std::vector<ChangeRecord> changes);
+  using DiffBrowser::DiffBrowser;
 
-  int Count() const { return static_cast<int>(changes_.size()); }
   const ChangeRecord& Change(int i) const { return changes_[i]; }
+  using DiffBrowser::Change;
   void Accept(int i) { changes_[i].rejected = false; }
   void Reject(int i) { changes_[i].rejected = true; }
+  // Marks the current change and moves on to the next one, when there is one, without a word.
+  void AcceptCurrent();
+  void RejectCurrent();
+  // What is decided for the current change: "Accepted" or "Rejected".
+  std::string Decision() const;
 
   // The patch script of the accepted changes, with checksums 0 and 0 (nothing is checked).
   std::string AcceptedPatch() const;
@@ -31,10 +38,11 @@ class DiffMerge {
   // The patch goes through a temporary file in tempDir, deleted afterwards.
   int Finish(Host& host, const std::string& result, const std::string& tempDir,
              const std::function<void(const std::string&)>& openResult) const;
+  // Finish, with the result's name chosen by the user first (0 when that is cancelled).
+  int FinishAsking(Host& host, const std::function<void(const std::string&)>& openResult) const;
 
  private:
-  std::string file1_, file2_;
-  std::vector<ChangeRecord> changes_;
+  void Step();
 };
 
 // Compares the request's two files for merging. A name that is a directory or holds a pattern

@@ -52,7 +52,6 @@ int CompareDirectories(Host& host, const DiffRequest& request, DirectoryComparis
   out = {};
   std::vector<std::string> one = MatchingFiles(request.file1, request.pattern1);
   std::vector<std::string> two = MatchingFiles(request.file2, request.pattern2);
-  std::vector<std::string> bothIn2;  // the same files as named in directory 2
   size_t i = 0, j = 0;
   while (i < one.size() || j < two.size()) {
     int order = i == one.size() ? 1 : j == two.size() ? -1 : CompareNoCase(one[i], two[j]);
@@ -61,12 +60,12 @@ int CompareDirectories(Host& host, const DiffRequest& request, DirectoryComparis
     else if (order > 0)
       out.onlyIn2.push_back(two[j++]);
     else
-      out.inBoth.push_back(one[i++]), bothIn2.push_back(two[j++]);
+      out.inBoth.push_back(one[i++]), out.inBoth2.push_back(two[j++]);
   }
   for (size_t k = 0; k < out.inBoth.size(); ++k) {
     DiffRequest each = request;
     each.file1 = JoinPath(request.file1, out.inBoth[k]);
-    each.file2 = JoinPath(request.file2, bothIn2[k]);
+    each.file2 = JoinPath(request.file2, out.inBoth2[k]);
     each.options.changeList = true;
     int result = request.options.resultToFile ? WriteReport(host, each) : Compare(each, host);
     out.results.push_back(result);

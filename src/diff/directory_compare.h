@@ -12,7 +12,8 @@ namespace mirel {
 struct DirectoryComparison {
   std::vector<std::string> onlyIn1;
   std::vector<std::string> onlyIn2;
-  std::vector<std::string> inBoth;  // the name as found in directory 1
+  std::vector<std::string> inBoth;   // the name as found in directory 1
+  std::vector<std::string> inBoth2;  // the same files as named in directory 2
   std::vector<int> results;         // the comparison result of each file in both
 };
 

@@ -61,6 +61,8 @@ void ReportReadFailure(EditorContext& ctx, Document& doc, const std::string& pat
   doc.flags |= kDocDiffersFromFile;
 }
 
+}  // namespace
+
 int ReloadNow(EditorContext& ctx, Document& doc) {
   // A file deleted meanwhile would read as an empty new file: keep the text instead.
   if (!FileExists(doc.name)) {
@@ -77,8 +79,6 @@ int ReloadNow(EditorContext& ctx, Document& doc) {
   after.column = std::min(column, static_cast<int>(after.line->length));
   return result;
 }
-
-}  // namespace
 
 ReadOutcome ReadFileIntoDocument(EditorContext& ctx, Document& doc, const std::string& path) {
   doc.Clear();

@@ -30,6 +30,9 @@ Document* OpenDocument(EditorContext& ctx, DocumentList& list, const std::string
 int InsertFile(EditorContext& ctx, Document& doc, const std::string& name);
 // Command 1151: asks, then reads the file again; the caret keeps its line number and column.
 int Reload(EditorContext& ctx, Document& doc);
+// Reads the file again without asking (a version-control get has just rewritten it); the caret
+// keeps its line number and column. A file that vanished keeps the text and reports 4036.
+int ReloadNow(EditorContext& ctx, Document& doc);
 // Compares each file's time with the one recorded and offers to reload changed files; active
 // is brought back to the front afterwards. The number of changed files.
 int CheckForChanges(EditorContext& ctx, DocumentList& list, Document* active);

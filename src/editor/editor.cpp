@@ -119,7 +119,11 @@ std::string Editor::StatusText(View& view) {
 void Editor::Refresh() {
   if (active_) {
     KeepCaretVisible(*this, *active_);
-    ctx.host.SetStatus(StatusText(*active_));
+    // Written only when it changes, so a command's own message stays until the caret moves.
+    if (std::string status = StatusText(*active_); status != shownStatus_) {
+      ctx.host.SetStatus(status);
+      shownStatus_ = std::move(status);
+    }
   }
   for (const auto& v : views_) {
     if (mdi && mdi->Title(v->window) != Title(*v)) mdi->SetTitle(v->window, Title(*v));

@@ -49,7 +49,7 @@ class Editor {
   UndoLog undo;
   EditorColours colours;
   FontMetrics font;
-  int subScroll = 1;
+  int subScroll = 1;  // steps a one-line scroll is drawn in
   bool debugSession = false;
   MdiClient* mdi = nullptr;  // titles and activation of the windows; none in some tests
 
@@ -59,10 +59,15 @@ class Editor {
   std::function<std::string(Document&, LineRecord*)> functionAt;
   // The line number of the next (or previous) function's name from a line; -1 when none.
   std::function<int(Document&, int line, bool forward)> nextFunction;
-  // Word completion: candidates for a prefix; after "." or "->" the members of the type.
-  std::function<std::vector<std::string>(Document&, const std::string& prefix, bool member)> completions;
-  // Items of the context menu that depend on the language and the scanner (word under the
-  // pointer, the line, whether it is a keyword); appended before "Properties".
+  // Word completion: the words that begin with the prefix before the caret (after "." or "->"
+  // the members of the expression's type); the rest of the chosen one is inserted.
+  std::function<std::vector<std::string>(View&, const std::string& prefix, bool member)> completions;
+  // A pop-up menu of a few candidates at the caret: the index chosen, -1 for none. Without it a
+  // list form offers them.
+  std::function<int(View&, const std::vector<std::string>& items)> chooseAtCaret;
+  // Items of the context menu that depend on the language and the scanner, for a click within
+  // the line's text: the word under the caret, "{" or "}" on a brace (after the editor's
+  // "Goto matching brace"), "" elsewhere. They come before "Properties".
   std::function<std::vector<ContextItem>(View&, const std::string& word)> contextItems;
   // Typing Ctrl with a letter: the macro's text and the caret's place in it; false when none.
   std::function<bool(char letter, std::string& text, int& position)> macroFor;
@@ -72,6 +77,8 @@ class Editor {
   std::function<void(Document&)> refreshSpans;
   // A view's window needs painting.
   std::function<void(View&)> requestPaint;
+  // Paints a view's window at once (the steps of a smooth scroll); none: no steps are drawn.
+  std::function<void(View&)> paintNow;
 
   // Opens a window's view of a file (read when it is not open yet); null when that failed.
   View* OpenView(ChildId window, const std::string& path);
@@ -102,6 +109,7 @@ class Editor {
  private:
   std::vector<std::unique_ptr<View>> views_;
   View* active_ = nullptr;
+  std::string shownStatus_;  // the caret's status as last written
 };
 
 }  // namespace mirel

@@ -51,6 +51,9 @@ struct View {
   PositionSet set;  // caret, anchor, top line, desired column, redraw requests
   int horizontalOffset = 0;
   int caretRow = 0;
+  // During the steps of a smooth scroll: the pixels the rows stand below (positive) or above
+  // (negative) their places; 0 otherwise.
+  int pixelShift = 0;
   std::uint16_t flags = kRedrawAll;
   bool levelDisplay = false;
   int clientWidth = 0, clientHeight = 0;

@@ -17,6 +17,8 @@ namespace {
 constexpr int kDragTimer = 25;       // timer id and period of the drag scroll
 constexpr int kEdgePixels = 15;
 constexpr int kEdgeColumns = 10;
+constexpr int kMaxPrefix = 40;        // characters of the word completion takes
+constexpr std::size_t kMenuCandidates = 25;  // from here on a list form offers them
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -294,29 +296,32 @@ void CompleteWord(Editor& e, View& v) {
   std::string_view t = LineText(*v.doc, v.set.caret.line);
   int c = std::min<int>(v.set.caret.column, static_cast<int>(t.size()));
   int begin = c;
-  while (begin > 0 && c - begin < 40 && IsWordChar(t[begin - 1])) --begin;
+  while (begin > 0 && c - begin < kMaxPrefix && IsWordChar(t[begin - 1])) --begin;
   std::string prefix(t.substr(begin, c - begin));
-  if (prefix.empty() || !e.completions) return;
-  bool member = (begin >= 1 && t[begin - 1] == '.') || (begin >= 2 && t.substr(begin - 2, 2) == "->");
-  std::vector<std::string> candidates = e.completions(*v.doc, prefix, member);
+  const bool member = (begin >= 1 && t[begin - 1] == '.') || (begin >= 2 && t.substr(begin - 2, 2) == "->");
+  // Right after "." or "->" every member is a candidate; elsewhere a prefix is needed.
+  if ((prefix.empty() && !member) || !e.completions) return;
+  std::vector<std::string> candidates = e.completions(v, prefix, member);
   if (candidates.empty()) {
     e.ctx.host.Beep();
     return;
   }
-  std::string chosen = candidates.front();
-  if (candidates.size() > 1) {
+  int chosen = 0;
+  if (candidates.size() > 1 && candidates.size() < kMenuCandidates && e.chooseAtCaret) {
+    chosen = e.chooseAtCaret(v, candidates);
+  } else if (candidates.size() > 1) {
     Form f;
     f.title = "Complete";
     f.Add({.id = 10, .kind = FormControl::List, .items = candidates, .selected = 0});
     f.Add({.id = kIdOk, .kind = FormControl::Button, .text = "OK"});
     f.Add({.id = kIdCancel, .kind = FormControl::Button, .text = "Cancel"});
     f.onDoubleClick = [](Form& form, int) { form.Press(kIdOk); };
-    if (e.ctx.host.RunForm(f) != kIdOk || f.Find(10)->selected < 0) return;
-    chosen = candidates[static_cast<std::size_t>(f.Find(10)->selected)];
+    chosen = e.ctx.host.RunForm(f) == kIdOk ? f.Find(10)->selected : -1;
   }
-  std::string insert = member ? chosen : (chosen.size() > prefix.size() ? chosen.substr(prefix.size()) : "");
-  if (member && chosen.rfind(prefix, 0) == 0) insert = chosen.substr(prefix.size());
-  if (insert.empty()) return;
+  if (chosen < 0 || chosen >= static_cast<int>(candidates.size())) return;
+  const std::string& word = candidates[static_cast<std::size_t>(chosen)];
+  if (word.size() <= prefix.size() || word.compare(0, prefix.size(), prefix) != 0) return;
+  std::string insert = word.substr(prefix.size());
   NoteUndo(e, v, kUndoCommand, 1280, 1, insert);
   InsertText(e.ctx, *v.doc, insert);
 }
@@ -408,13 +413,18 @@ std::vector<ContextItem> ViewContextMenu(Editor& e, View& v) {
   std::string_view t = LineText(d, v.set.caret.line);
   const int c = v.set.caret.column;
   if (d.language && c < static_cast<int>(t.size())) {
+    std::string word;
     if (t[c] == '{' || t[c] == '}') {
       items.push_back({Text(4512), 1116});
-    } else if (e.contextItems) {
-      for (auto& item : e.contextItems(v, WordAtCaret(v))) items.push_back(std::move(item));
+      word = std::string(1, t[c]);
+    } else if (IsWordChar(t[c])) {
+      int begin = c, end = c;
+      while (begin > 0 && IsWordChar(t[begin - 1])) --begin;
+      while (end < static_cast<int>(t.size()) && IsWordChar(t[end])) ++end;
+      word = std::string(t.substr(begin, end - begin));
     }
-  } else if (d.language && e.contextItems) {
-    for (auto& item : e.contextItems(v, "")) items.push_back(std::move(item));
+    if (e.contextItems)
+      for (auto& item : e.contextItems(v, word)) items.push_back(std::move(item));
   }
   items.push_back({Text(4511), 1118});
   if (e.debugSession) {

@@ -1,6 +1,7 @@
 #include "editor/view_motion.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "editor/editor.h"
 #include "editor/visual_width.h"
@@ -50,6 +51,24 @@ bool MoveCaretLines(Editor& editor, View& view, int delta) {
   return true;
 }
 
+namespace {
+
+// A one-line scroll drawn in SubScroll steps: the rows slide towards their new places a part of
+// a line at a time. The new top line is already set.
+void DrawScrollSteps(Editor& editor, View& view, int direction) {
+  const int height = view.metrics.lineHeight;
+  const int steps = std::min(editor.subScroll, height);
+  if (steps <= 1 || !editor.paintNow) return;
+  for (int k = 1; k < steps; ++k) {
+    view.pixelShift = direction * (height - k * height / steps);
+    view.RequestRedraw(kRedrawAll);
+    editor.paintNow(view);
+  }
+  view.pixelShift = 0;
+}
+
+}  // namespace
+
 void ScrollLines(Editor& editor, View& view, int delta) {
   Document& doc = *view.doc;
   if (doc.Empty()) return;
@@ -57,6 +76,7 @@ void ScrollLines(Editor& editor, View& view, int delta) {
   int newTop = std::clamp(top + delta, 0, std::max(0, doc.lineCount - 1));
   if (newTop == top) return;
   view.set.top = {doc.LineAt(newTop), 0};
+  if (std::abs(newTop - top) == 1) DrawScrollSteps(editor, view, newTop > top ? 1 : -1);
   view.RequestRedraw(kRedrawAll);
   // The caret keeps its line while that stays inside the window, else it follows.
   int caret = view.CaretLineNumber();

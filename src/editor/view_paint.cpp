@@ -161,8 +161,19 @@ void PaintView(Editor& editor, View& view, Canvas& canvas) {
   if (m.leftMargin > 0) canvas.FillRect({0, 0, m.leftMargin, view.clientHeight}, colours.background);
   LineRecord* line = view.set.top.line ? view.set.top.line : doc.First();
   int number = view.TopLineNumber();
-  for (int row = 0; row * m.lineHeight < std::max(view.clientHeight, m.lineHeight * m.rows); ++row) {
-    const int y = row * m.lineHeight;
+  // A smooth scroll's step shows part of the line above the top as well.
+  int firstY = view.pixelShift;
+  if (firstY > 0) {
+    if (line != doc.First() && line->prev != doc.Head()) {
+      line = line->prev;
+      --number;
+      firstY -= m.lineHeight;
+    } else {
+      canvas.FillRect({m.leftMargin, 0, width, firstY}, colours.background);
+    }
+  }
+  const int bottom = std::max(view.clientHeight, m.lineHeight * m.rows);
+  for (int y = firstY; y < bottom; y += m.lineHeight) {
     const Rect rowRect{m.leftMargin, y, width, y + m.lineHeight};
     if (line == doc.Head() || line == nullptr) {
       canvas.FillRect(rowRect, colours.background);
@@ -205,7 +216,8 @@ void PaintView(Editor& editor, View& view, Canvas& canvas) {
     ++number;
   }
   Rect caret = CaretRect(editor, view);
-  canvas.PlaceCaret(caret.left, caret.top, editor.Active() == &view ? caret.Width() : 0, caret.Height());
+  const bool caretShown = editor.Active() == &view && view.pixelShift == 0;
+  canvas.PlaceCaret(caret.left, caret.top, caretShown ? caret.Width() : 0, caret.Height());
   view.set.redraw = 0;
   view.flags &= static_cast<std::uint16_t>(~(kViewScrolledUp | kViewScrolledDown));
 }

@@ -1,6 +1,7 @@
 #include "gui/editor_window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -28,6 +29,17 @@ EditorWindow::EditorWindow(Editor& editor, ChildId window, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::IBeamCursor);
   bar_ = new QScrollBar(Qt::Vertical, this);
+  // The arrows scroll by a line (in SubScroll steps); the slider's value is put back so that
+  // only the core moves the view.
+  connect(bar_, &QScrollBar::actionTriggered, this, [this](int action) {
+    View* v = GetView();
+    if (!v || (action != QAbstractSlider::SliderSingleStepAdd && action != QAbstractSlider::SliderSingleStepSub))
+      return;
+    ScrollBarCommand(editor_, *v, action == QAbstractSlider::SliderSingleStepAdd ? ScrollAction::LineDown
+                                                                                : ScrollAction::LineUp);
+    bar_->setSliderPosition(bar_->value());
+    After();
+  });
   connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
     View* v = GetView();
     if (!v || updatingBar_) return;
@@ -39,7 +51,8 @@ EditorWindow::EditorWindow(Editor& editor, ChildId window, QWidget* parent)
     caretOn_ = !caretOn_;
     update();
   });
-  blink_->start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
+  // A flash time of 0 is the desktop's wish for a caret that does not blink.
+  if (QApplication::cursorFlashTime() > 0) blink_->start(QApplication::cursorFlashTime() / 2);
 }
 
 int EditorWindow::VirtualKey(int key) {
@@ -80,13 +93,19 @@ void EditorWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     return;
   }
+  ScrollBarState state = VerticalBar(*v);
   QtCanvas canvas(painter, font());
+  // The strip the hidden scroll bar leaves is the view's background too.
+  if (!state.visible) {
+    const Colour back = editor_.colours.background;
+    painter.fillRect(QRect(v->clientWidth, 0, width() - v->clientWidth, height()),
+                     QColor(RedOf(back), GreenOf(back), BlueOf(back)));
+  }
   PaintView(editor_, *v, canvas);
   if (caretOn_ && hasFocus() && canvas.Caret().width() > 0) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.fillRect(canvas.Caret(), Qt::black);
   }
-  ScrollBarState state = VerticalBar(*v);
   updatingBar_ = true;
   bar_->setVisible(state.visible);
   bar_->setRange(0, state.maximum);
@@ -132,20 +151,39 @@ void EditorWindow::mousePressEvent(QMouseEvent* event) {
   editor_.MakeCurrent(*v);
   QPoint p = event->position().toPoint();
   if (event->button() == Qt::LeftButton) ViewLeftDown(editor_, *v, p.x(), p.y(), Modifiers(event->modifiers()));
-  if (event->button() == Qt::RightButton) {
-    ViewRightDown(editor_, *v, p.x(), p.y());
-    After();
-    QMenu menu(this);
-    for (const ContextItem& item : ViewContextMenu(editor_, *v)) {
-      int id = item.command;
-      long argument = item.argument;
-      menu.addAction(QString::fromLocal8Bit(item.text.c_str()), this, [this, id, argument] {
-        if (command) command(id, argument);
-      });
-    }
-    menu.exec(event->globalPosition().toPoint());
-  }
+  if (event->button() == Qt::RightButton) ViewRightDown(editor_, *v, p.x(), p.y());
   After();
+}
+
+QPoint EditorWindow::CaretOnScreen() const {
+  View* v = GetView();
+  if (!v) return mapToGlobal(QPoint(0, 0));
+  Rect caret = CaretRect(editor_, *v);
+  return mapToGlobal(QPoint(caret.left, caret.bottom));
+}
+
+int EditorWindow::ChooseAtCaret(const std::vector<std::string>& texts) {
+  QMenu menu(this);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    menu.addAction(QString::fromLocal8Bit(texts[i].c_str()))->setData(static_cast<int>(i));
+  QAction* chosen = menu.exec(CaretOnScreen());
+  return chosen ? chosen->data().toInt() : -1;
+}
+
+void EditorWindow::ShowContextMenu() {
+  View* v = GetView();
+  if (!v) return;
+  std::vector<ContextItem> items = ViewContextMenu(editor_, *v);
+  std::vector<std::string> texts;
+  for (const ContextItem& item : items) texts.push_back(item.text);
+  const int chosen = ChooseAtCaret(texts);
+  if (chosen >= 0 && command) command(items[chosen].command, items[chosen].argument);
+}
+
+void EditorWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The right button opens the menu on its release; this is the keyboard's menu key.
+  if (event->reason() == QContextMenuEvent::Mouse) return;
+  ShowContextMenu();
 }
 
 void EditorWindow::mouseMoveEvent(QMouseEvent* event) {
@@ -161,6 +199,7 @@ void EditorWindow::mouseReleaseEvent(QMouseEvent* event) {
     ViewLeftUp(editor_, *v);
     After();
   }
+  if (event->button() == Qt::RightButton) ShowContextMenu();
 }
 
 void EditorWindow::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -3,6 +3,8 @@
 // the mouse and the wheel to the core. Keys go to the key table first (through keyCommand).
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -24,6 +26,12 @@ class EditorWindow : public QWidget {
   std::function<void()> changed;
 
   View* GetView() const { return editor_.ViewOf(window_); }
+  // The caret's lower left corner on the screen: where pop-ups of the view open.
+  QPoint CaretOnScreen() const;
+  // A pop-up menu of texts at the caret: the index chosen, -1 when it closed without one.
+  int ChooseAtCaret(const std::vector<std::string>& texts);
+  // The core's context menu for the caret, shown at the caret.
+  void ShowContextMenu();
   // Qt's key to the virtual-key code the key table is written in (0 when none).
   static int VirtualKey(int qtKey);
 
@@ -34,6 +42,7 @@ class EditorWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -25,6 +25,8 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
   setWindowTitle(Q(form.title));
   Build();
   FromForm();
+  // As in any dialog, a field's first text is selected, so typing replaces it.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->selectAll();
 }
 
 QWidget* FormDialog::Widget(int id) const {
@@ -113,7 +115,10 @@ void FormDialog::Build() {
           break;
       }
       widgets_[id] = w;
+      // A field without a label control of its own is labelled by its text.
+      const bool captioned = c.kind == FormControl::Check || c.kind == FormControl::Radio;
       if (pendingLabel) layout->addRow(pendingLabel, w);
+      else if (!captioned && !c.text.empty()) layout->addRow(Q(c.text), w);
       else layout->addRow(w);
       pendingLabel = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "gui/ide_frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -12,13 +13,16 @@
 
 #include "gui/binary_window.h"
 #include "gui/chart_window.h"
+#include "gui/diff_mdi_windows.h"
 #include "gui/editor_window.h"
+#include "gui/files_bar.h"
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
 #include "language/metrics_analysis.h"
 #include "language/metrics_c_functions.h"
+#include "platform/paths.h"
 
 namespace mirel {
 
@@ -29,19 +33,23 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   mdi_ = std::make_unique<QtMdi>(frame_->Mdi());
   session_ = std::make_unique<Session>(host_, *mdi_, programFile);
   Editor& editor = session_->GetEditor();
-  QFont font = EditorFont("Courier", 10, false);
-  editor.font = MeasureFont(font);
+  editorFont_ = EditorFontFromSettings("", 0, 0);
+  editor.font = MeasureFont(editorFont_);
+  // The settings name the editor font; they are read before any document opens.
+  auto loaded = session_->App().Hooks().settingsLoaded;
+  session_->App().Hooks().settingsLoaded = [this, loaded](const Settings& s) {
+    if (loaded) loaded(s);
+    editorFont_ = EditorFontFromSettings(s.fontName, s.fontHeight, s.fontStyle);
+    session_->GetEditor().font = MeasureFont(editorFont_);
+  };
 
-  editor.viewAttached = [this, font](View& view) {
+  editor.viewAttached = [this](View& view) {
     auto* window = new EditorWindow(session_->GetEditor(), view.window);
-    window->setFont(font);
+    window->setFont(editorFont_);
     window->keyCommand = [this](int key, int modifiers) {
       return session_->App().OnKey(static_cast<std::uint8_t>(key), static_cast<std::uint8_t>(modifiers));
     };
-    window->command = [this](int id, long argument) {
-      session_->Command(id, argument);
-      FollowCore();
-    };
+    window->command = [this](int id, long argument) { Command(id, argument); };
     window->changed = [this] { FollowCore(); };
     mdi_->SetContent(view.window, window);
   };
@@ -49,12 +57,29 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     if (QMdiSubWindow* sub = mdi_->SubWindow(view.window))
       if (QWidget* w = sub->widget()) w->update();
   };
+  editor.chooseAtCaret = [this](View& view, const std::vector<std::string>& texts) {
+    EditorWindow* window = EditorWindowOf(view.window);
+    return window ? window->ChooseAtCaret(texts) : -1;
+  };
+  editor.paintNow = [this](View& view) {
+    if (EditorWindow* window = EditorWindowOf(view.window)) window->repaint();
+  };
   mdi_->onActivated = [this](ChildId child) {
     Editor& e = session_->GetEditor();
     if (View* v = e.ViewOf(child)) {
       e.MakeCurrent(*v);
       e.Refresh();
     }
+    ShowFilesBar();
+  };
+  FilesBar* files = frame_->Files();
+  files->onChoose = [this](ChildId child) {
+    mdi_->Activate(child);
+    FollowCore();
+  };
+  files->onClose = [this] {
+    session_->App().State().filesBarShown = false;
+    FollowCore();
   };
   mdi_->onCloseRequest = [this](ChildId child) {
     if (binaryWindows_.erase(child)) {
@@ -70,7 +95,16 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   frame_->setAcceptDrops(true);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
+  ConnectDiff();
   BuildMenus();
+}
+
+void IdeFrame::ConnectDiff() {
+  auto open = [this](const std::string& name) {
+    session_->App().OpenDocument(name);
+    FollowCore();
+  };
+  session_->Diff().windows = MdiDiffWindows(*frame_->Mdi(), host_, open);
 }
 
 void IdeFrame::AnalyseActiveDocument() {
@@ -113,16 +147,61 @@ bool IdeFrame::Start(const std::string& commandLine) {
     });
   }
   BuildMenus();
+  const FrameState& state = session_->App().State().frame;
+  if (!state.useDefaultPosition) frame_->setGeometry(state.x, state.y, state.cx, state.cy);
   FollowCore();
-  frame_->show();
+  if (state.zoomed)
+    frame_->showMaximized();
+  else
+    frame_->show();
   return true;
+}
+
+void IdeFrame::Command(int id, long argument) {
+  session_->Command(id, argument);
+  FollowCore();
+}
+
+EditorWindow* IdeFrame::EditorWindowOf(ChildId window) const {
+  QMdiSubWindow* sub = mdi_->SubWindow(window);
+  return sub ? qobject_cast<EditorWindow*>(sub->widget()) : nullptr;
+}
+
+void IdeFrame::ShowFilesBar() {
+  Application& app = session_->App();
+  FilesBar* bar = frame_->Files();
+  std::vector<FilesBar::Entry> entries;
+  for (const DocumentWindow& w : app.State().windows)
+    entries.push_back({w.window, ToLower(BaseName(app.Documents().Name(w.document)))});
+  bar->Show(entries, mdi_->Active());
+  bar->setVisible(app.State().filesBarShown);
+}
+
+void IdeFrame::ReportFrameGeometry() {
+  const QRect r = frame_->geometry();
+  session_->App().OnFrameMoved(r.x(), r.y(), r.width(), r.height(), frame_->isMaximized(), frame_->isMinimized());
+  // Where the files bar stands on the screen; an empty rectangle: it is not shown at the next start.
+  ScreenRect& bar = session_->App().State().settings.statusBar;
+  bar = {};
+  if (FilesBar* files = frame_->Files(); session_->App().State().filesBarShown && files->isVisible()) {
+    const QPoint at = files->mapToGlobal(QPoint(0, 0));
+    bar = {at.x(), at.y(), at.x() + files->width(), at.y() + files->height()};
+  }
 }
 
 void IdeFrame::FollowCore() {
   Application& app = session_->App();
   session_->GetEditor().Refresh();
   frame_->setWindowTitle(QString::fromLocal8Bit(app.State().frame.title.c_str()));
-  if (app.State().frame.ended) frame_->hide();
+  ShowFilesBar();
+  // Quit (or the shutdown of another command) ended the run: the frame goes and so does the
+  // event loop; hiding alone would leave the program running unseen.
+  if (app.State().frame.ended && !runEnded_) {
+    runEnded_ = true;
+    frame_->hide();
+    app.End();
+    QCoreApplication::quit();
+  }
 }
 
 void IdeFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -146,8 +225,7 @@ void IdeFrame::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
     const CommandId id = item.id;
     connect(action, &QAction::triggered, this, [this, id] {
       session_->App().OnMenuClose();
-      session_->Command(id);
-      FollowCore();
+      Command(id);
     });
     connect(action, &QAction::hovered, this, [this, id] { session_->App().OnMenuSelect(id); });
   }
@@ -176,11 +254,16 @@ void IdeFrame::BuildMenus() {
 }
 
 bool IdeFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == frame_.get() && event->type() == QEvent::Close) {
+  if (watched == frame_.get() &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange))
+    ReportFrameGeometry();
+  if (watched == frame_.get() && event->type() == QEvent::Close && !runEnded_) {
+    ReportFrameGeometry();
     if (!session_->App().OnClose()) {
       event->ignore();
       return true;
     }
+    runEnded_ = true;
     session_->App().End();
   }
   if (watched == frame_.get() && event->type() == QEvent::DragEnter) {

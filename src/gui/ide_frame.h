@@ -1,6 +1,7 @@
 #pragma once
 // The IDE on Qt: the main frame with its MDI area and output window, the session of the core
 // behind it, menus built from the core's menu data, and an editor window on every view.
+#include <QFont>
 #include <QObject>
 #include <memory>
 #include <set>
@@ -15,6 +16,10 @@
 class QMenu;
 
 namespace mirel {
+class EditorWindow;
+}
+
+namespace mirel {
 
 class IdeFrame : public QObject {
   Q_OBJECT
@@ -27,6 +32,8 @@ class IdeFrame : public QObject {
   MainFrame& Frame() { return *frame_; }
   Session& GetSession() { return *session_; }
   QtHost& Host() { return host_; }
+  // Runs a command as a menu item does, then shows what the core changed.
+  void Command(int id, long argument = 0);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -35,14 +42,21 @@ class IdeFrame : public QObject {
   void BuildMenus();
   void FillMenu(QMenu* menu, const std::vector<MenuItem>& items);
   void FollowCore();
+  void ShowFilesBar();
+  // The frame's restored rectangle and maximised state, for the settings.
+  void ReportFrameGeometry();
+  EditorWindow* EditorWindowOf(ChildId window) const;
   void OpenBinary();
   void AnalyseActiveDocument();
+  void ConnectDiff();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
   std::set<ChildId> binaryWindows_;
+  bool runEnded_ = false;  // End() was called
+  QFont editorFont_;
 };
 
 }  // namespace mirel

@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 
+#include "gui/files_bar.h"
 #include "gui/output_window.h"
 
 namespace mirel {
@@ -20,6 +21,9 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent) {
   dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
   dock->setWidget(output_);
   addDockWidget(Qt::BottomDockWidgetArea, dock);
+  files_ = new FilesBar(this);
+  addToolBar(Qt::TopToolBarArea, files_);
+  files_->hide();
   resize(900, 650);
   resizeDocks({dock}, {140}, Qt::Vertical);
 }

@@ -6,6 +6,7 @@ class QMdiArea;
 
 namespace mirel {
 
+class FilesBar;
 class OutputWindow;
 
 class MainFrame : public QMainWindow {
@@ -15,10 +16,12 @@ class MainFrame : public QMainWindow {
 
   QMdiArea* Mdi() const { return mdi_; }
   OutputWindow* Output() const { return output_; }
+  FilesBar* Files() const { return files_; }
 
  private:
   QMdiArea* mdi_;
   OutputWindow* output_;
+  FilesBar* files_;
 };
 
 }  // namespace mirel

@@ -56,4 +56,10 @@ QFont EditorFont(const QString& face, int pointSize, bool bold) {
   return font;
 }
 
+QFont EditorFontFromSettings(const std::string& name, int height, int weight) {
+  QFont font = EditorFont(QString::fromLocal8Bit(name.empty() ? "Courier" : name.c_str()), 10, weight >= 700);
+  if (height != 0) font.setPixelSize(height < 0 ? -height : height);
+  return font;
+}
+
 }  // namespace mirel

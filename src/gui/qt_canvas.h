@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QRect>
+#include <string>
 
 #include "platform/canvas.h"
 
@@ -33,5 +34,9 @@ class QtCanvas : public Canvas {
 FontMetrics MeasureFont(const QFont& font);
 // The editor font: the named face when it exists and is fixed pitch, else the system's fixed font.
 QFont EditorFont(const QString& face, int pointSize, bool bold);
+// The editor font as the settings describe it: FontName ("" for "Courier"), FontHeight (its
+// size in pixels, negative or not; 0 for the default) and FontStyle (the weight; 700 and above
+// is bold).
+QFont EditorFontFromSettings(const std::string& name, int height, int weight);
 
 }  // namespace mirel

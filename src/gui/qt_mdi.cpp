@@ -37,7 +37,10 @@ ChildId QtMdi::CreateChild(const std::string& title) {
   sub->setWindowTitle(QString::fromLocal8Bit(title.c_str()));
   sub->installEventFilter(this);
   area_->addSubWindow(sub);
-  sub->resize(area_->width() * 2 / 3, area_->height() * 2 / 3);
+  // Before the frame is laid out the area has no real size yet: a child made then (a restored
+  // document) gets a size of its own rather than a sliver.
+  const QSize area = area_->isVisible() ? area_->size() : QSize(900, 600);
+  sub->resize(area.width() * 2 / 3, area.height() * 2 / 3);
   ChildId id = next_++;
   children_[id] = sub;
   sub->show();

@@ -26,6 +26,9 @@ struct AppHooks {
   // Build.
   std::function<void()> make;
   std::function<void()> showBuildResults;
+  // Version control: the project's CMS directory exists; the project has releases.
+  std::function<bool()> cmsDirectory;
+  std::function<bool()> releases;
   // Debugger.
   std::function<void()> startDebugger;
   std::function<bool(long processId, std::optional<long> event)> attachDebugger;

@@ -154,6 +154,8 @@ MenuStateInput Application::CurrentMenuState() const {
   in.saveSettingsOnExit = state_.flags.saveSettingsOnExit;
   in.project = hooks_.projectName && !hooks_.projectName().empty();
   in.building = state_.flags.makeRunning;
+  in.cmsDirectory = hooks_.cmsDirectory && hooks_.cmsDirectory();
+  in.releases = hooks_.releases && hooks_.releases();
   in.debugging = state_.flags.debuggingActive;
   return in;
 }

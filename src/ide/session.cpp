@@ -54,6 +54,10 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectLanguages();
   RegisterViewCommands();
   ConnectProjects();
+  ConnectCms();
+  ConnectEditing();
+  ConnectKeyboard();
+  ConnectDiff();
   ConnectSearch();
 }
 
@@ -140,9 +144,10 @@ void Session::RegisterDocumentCommands() {
 
 StartResult Session::Start(const std::string& commandLine) {
   StartResult result = app_->Start(commandLine);
+  // Offered once the message loop runs, over the frame rather than before it shows.
   if (result == StartResult::Running && !app_->State().flags.secondaryInstance &&
       (app_->State().settings.editorFlags & kAutoSave))
-    RestoreAutosaved();
+    app_->GetHost().Post([this] { RestoreAutosaved(); });
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "diff/diff_commands.h"
 #include "editor/autosave.h"
 #include "editor/editor.h"
 #include "editor/macros.h"
@@ -34,14 +35,20 @@ class Session {
   StartResult Start(const std::string& commandLine);
   // Runs a command as the frame does, then brings the views up to date.
   void Command(int id, long argument = 0);
+  // Diff/Merge and Apply patch; the front end gives them their windows.
+  DiffCommands& Diff() { return *diff_; }
 
  private:
   void ConnectLanguages();
   void RegisterViewCommands();
   void ConnectProjects();
   void ConnectEditorSettings();
+  void ConnectCms();
   void RegisterDocumentCommands();
   void RestoreAutosaved();
+  void ConnectEditing();
+  void ConnectKeyboard();
+  void ConnectDiff();
   void ConnectSearch();
 
   BlockAllocator allocator_;
@@ -57,6 +64,8 @@ class Session {
   std::map<const LanguageRecord*, LanguageColouring> colourings_;
   std::unique_ptr<Autosave> autosave_;  // once the compiler root is known
   MacroList macros_;
+  std::vector<KeyBinding> unplacedBindings_;  // changed bindings of commands without a menu item
+  std::unique_ptr<DiffCommands> diff_;
   SearchState search_;
   std::unique_ptr<FindInFiles> findInFiles_;
 };

@@ -103,15 +103,41 @@ TEST_F(DiffCommandTest, MergeOfOneSideAsksBeforeCopying) {
 }
 
 TEST_F(DiffCommandTest, MergeNeedsTwoFiles) {
-  DiffForm form;
-  form.name1 = dir.Path() + "/*.c";
-  form.name2 = dir.Path() + "/*.h";
+  DiffForm form = Form("a\n", "b\n");
   form.options.mergeInteractively = true;
-  // Two patterns are two directories: they are compared as such, not merged.
-  EXPECT_EQ(Run(form).action, DiffAction::Directories);
-  DiffRequest request = RequestFromForm(form, dir.Path());
-  EXPECT_EQ(StartMerge(host, request), nullptr);
-  EXPECT_EQ(host.Messages(), std::vector<std::string>{Text(4570)});
+  // A pattern or a directory on either side: there is no pair of files to make one of.
+  for (const std::string& other : {dir.Path() + "/*.h", dir.Path()}) {
+    host.Clear();
+    form.name2 = other;
+    DiffCommandOutcome out = Run(form);
+    EXPECT_EQ(out.action, DiffAction::Merge);
+    EXPECT_EQ(out.merge, nullptr);
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{Text(4570)}) << other;
+  }
+}
+
+TEST_F(DiffCommandTest, MergeStepsThroughItsDecisions) {
+  DiffForm form = Form("1\n2\n3\n", "0\n1\nTWO\n3\n4\n");
+  form.options.mergeInteractively = true;
+  DiffCommandOutcome out = Run(form);
+  ASSERT_NE(out.merge, nullptr);
+  DiffMerge& merge = *out.merge;
+  ASSERT_EQ(merge.Count(), 3);
+  EXPECT_EQ(merge.Decision(), "Accepted");
+  merge.RejectCurrent();  // decides and moves on
+  EXPECT_EQ(merge.Panel(), "Diff. 2 de 3");
+  merge.AcceptCurrent();
+  merge.RejectCurrent();
+  EXPECT_EQ(merge.Current(), 2);  // the last change stays current
+  EXPECT_EQ(merge.Decision(), "Rejected");
+  EXPECT_TRUE(host.Messages().empty());
+  host.files = {dir.File("merged")};
+  std::string opened;
+  EXPECT_EQ(merge.FinishAsking(host, [&](const std::string& n) { opened = n; }), 1);
+  EXPECT_EQ(dir.Read("merged"), "1\nTWO\n3\n");
+  EXPECT_EQ(opened, dir.File("merged"));
+  // Cancelling the choice of the result writes nothing.
+  EXPECT_EQ(merge.FinishAsking(host, nullptr), 0);
 }
 
 TEST_F(DiffCommandTest, DirectoryAgainstFileIsRefused) {
@@ -198,6 +224,10 @@ TEST_F(DiffCommandTest, CSyntaxChangesComeBackInTheFilesOwnLines) {
   EXPECT_EQ(out.changes[0].deleted, 2);
   EXPECT_EQ(out.changes[0].firstInserted, 2);
   EXPECT_EQ(out.changes[0].inserted, 2);
+  // The browser shows them in the files' own lines.
+  ASSERT_NE(out.browser, nullptr);
+  EXPECT_EQ(out.browser->Side2().lines,
+            (std::vector<std::string>{"[   1]  a", "[   2]  b\\", "[   3]  x"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "editor/editor.h"
+#include "editor/undo.h"
 #include "editor/view_commands.h"
 #include "editor/view_input.h"
 #include "editor/view_motion.h"
@@ -216,6 +217,118 @@ TEST_F(ViewTest, CloseAsksAboutAModifiedDocument) {
   EXPECT_TRUE(editor.CloseView(v));
   EXPECT_TRUE(editor.Views().empty());
   EXPECT_TRUE(editor.documents.All().empty());
+}
+
+// Completion takes the candidates from its hook: one is inserted at once, a few go to the pop-up
+// at the caret, 25 or more to the list form, none beeps; undo takes the insertion back.
+TEST_F(ViewTest, WordCompletionChoosesAndUndoes) {
+  View& v = Open("a.c", "int total;\nto\np->\n");
+  std::vector<std::string> candidates;
+  std::string askedPrefix;
+  bool askedMember = false;
+  editor.completions = [&](View&, const std::string& prefix, bool member) {
+    askedPrefix = prefix;
+    askedMember = member;
+    return candidates;
+  };
+  std::vector<std::string> offered;
+  editor.chooseAtCaret = [&](View&, const std::vector<std::string>& items) {
+    offered = items;
+    return 1;
+  };
+  GoToLineNumber(editor, v, 1, 2);
+
+  candidates = {"total"};
+  RunViewCommand(editor, 1280, 0);
+  EXPECT_EQ(askedPrefix, "to");
+  EXPECT_EQ(Lines(v)[1], "total");
+  Undo(editor);
+  EXPECT_EQ(Lines(v)[1], "to");
+  EXPECT_EQ(Caret(v), std::make_pair(1, 2));
+
+  candidates = {"today", "total"};
+  RunViewCommand(editor, 1280, 0);
+  EXPECT_EQ(offered, candidates);
+  EXPECT_EQ(Lines(v)[1], "total");
+  Undo(editor);
+
+  candidates.clear();
+  for (int i = 0; i < 25; ++i) candidates.push_back("to" + std::to_string(i));
+  host.forms.push_back([](Form& f) {
+    f.Find(10)->selected = 3;
+    return kIdOk;
+  });
+  RunViewCommand(editor, 1280, 0);
+  EXPECT_EQ(Lines(v)[1], "to3");
+  Undo(editor);
+
+  candidates.clear();
+  RunViewCommand(editor, 1280, 0);
+  EXPECT_EQ(host.shown.back().kind, Shown::Beep);
+
+  GoToLineNumber(editor, v, 2, 3);  // right after "->": every member, no prefix needed
+  candidates = {"next"};
+  RunViewCommand(editor, 1280, 0);
+  EXPECT_TRUE(askedMember);
+  EXPECT_EQ(askedPrefix, "");
+  EXPECT_EQ(Lines(v)[2], "p->next");
+}
+
+// The context menu's language items come from the hook for clicks within the text only, with
+// the word under the caret; a brace gets "Goto matching brace" first.
+TEST_F(ViewTest, ContextMenuAsksTheLanguageForTheWordUnderTheCaret) {
+  View& v = Open("a.c", "if (count) {\n");
+  v.doc->language = reinterpret_cast<const LanguageRecord*>(&c);  // any language will do
+  std::vector<std::string> words;
+  editor.contextItems = [&](View&, const std::string& word) {
+    words.push_back(word);
+    return std::vector<ContextItem>{{"lang", 1}};
+  };
+  auto texts = [&](int column) {
+    GoToLineNumber(editor, v, 0, column);
+    std::vector<std::string> out;
+    for (const ContextItem& item : ViewContextMenu(editor, v)) out.push_back(item.text);
+    return out;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(texts(6), (Texts{"lang", "Properties"}));
+  EXPECT_EQ(texts(11), (Texts{"Goto matching brace", "lang", "Properties"}));
+  EXPECT_EQ(texts(3), (Texts{"lang", "Properties"}));
+  EXPECT_EQ(texts(12), (Texts{"Properties"}));  // past the end of the line
+  EXPECT_EQ(words, (std::vector<std::string>{"count", "{", ""}));
+}
+
+// With SubScroll 4 a one-line scroll is drawn three times on its way, the rows a quarter of a
+// line nearer their places each time; with 1 it is not drawn in steps.
+TEST_F(ViewTest, SmoothScrollingDrawsTheSteps) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "line" + std::to_string(i) + "\n";
+  View& v = Open("a.c", text);
+  std::vector<std::pair<int, int>> steps;  // where line0 and line1 stood in each step
+  editor.paintNow = [&](View& view) {
+    RecordingCanvas canvas;
+    PaintView(editor, view, canvas);
+    int y0 = 999, y1 = 999;
+    for (const auto& run : canvas.runs) {
+      if (run.text.rfind("line0", 0) == 0) y0 = run.y;
+      if (run.text.rfind("line1 ", 0) == 0 || run.text == "line1") y1 = run.y;
+    }
+    steps.push_back({y0, y1});
+  };
+  editor.subScroll = 4;
+  ScrollBarCommand(editor, v, ScrollAction::LineDown);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{-3, 12}, {-7, 8}, {-11, 4}}));
+  EXPECT_EQ(v.TopLineNumber(), 1);
+  EXPECT_EQ(v.pixelShift, 0);
+
+  steps.clear();
+  ScrollBarCommand(editor, v, ScrollAction::LineUp);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{-12, 3}, {-8, 7}, {-4, 11}}));
+
+  steps.clear();
+  editor.subScroll = 1;
+  ScrollBarCommand(editor, v, ScrollAction::LineDown);
+  EXPECT_TRUE(steps.empty());
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "gui_test_app.h"
@@ -42,6 +45,32 @@ TEST(FormDialog, HandlersDecideAndValuesFlowBothWays) {
   EXPECT_EQ(dialog.Run(), kIdOk);
   EXPECT_EQ(f.Value(11), "b");
   EXPECT_GE(changes, 1);
+}
+
+TEST(FormDialog, AFieldWithoutALabelControlIsLabelledByItsText) {
+  TestApp();
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .text = "Revision"});
+  f.Add({.id = 12, .kind = FormControl::Check, .text = "Lock"});
+  FormDialog dialog(f, nullptr);
+  auto* layout = dialog.findChild<QFormLayout*>();
+  ASSERT_NE(layout, nullptr);
+  auto* label = qobject_cast<QLabel*>(layout->labelForField(dialog.Widget(11)));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), "Revision");
+  // A check box carries its caption itself.
+  EXPECT_EQ(layout->labelForField(dialog.Widget(12)), nullptr);
+}
+
+// The caret line offered by "Line": typing a number replaces it rather than adding to it.
+TEST(FormDialog, TypingReplacesAFieldsFirstText) {
+  TestApp();
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .value = "12"});
+  FormDialog dialog(f, nullptr);
+  auto* edit = static_cast<QLineEdit*>(dialog.Widget(11));
+  QTest::keyClicks(edit, "7");
+  EXPECT_EQ(edit->text(), "7");
 }
 
 }  // namespace

@@ -10,22 +10,13 @@
 
 #include "editor/document_list.h"
 #include "editor/print_job.h"
+#include "command_output.h"
 #include "gui_test_app.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
 
 namespace mirel {
 namespace {
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 int Occurrences(const std::string& text, const std::regex& pattern) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
@@ -48,10 +39,10 @@ class QtPrinterTest : public ::testing::Test {
     PrintHooks hooks{[](std::string_view w) { return w == "int" || w == "return"; }, nullptr};
     EXPECT_EQ(RunPrintJob(host, *printer, request, hooks), 1);
     std::system(("cp '" + pdf + "' /tmp/autosave_last.pdf").c_str());
-    return Output("pdftotext -layout '" + pdf + "' -");
+    return CommandOutput("pdftotext -layout '" + pdf + "' -");
   }
   int Pages() {
-    const std::string info = Output("pdfinfo '" + pdf + "'");
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
     const std::size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
   }
@@ -92,7 +83,7 @@ TEST_F(QtPrinterTest, PrettyPrintingUsesBoldAndItalicFonts) {
   EXPECT_EQ(Pages(), 1);
   EXPECT_NE(text.find("int main(void) /* entry */"), std::string::npos);
   EXPECT_NE(text.find("return 0;"), std::string::npos);
-  const std::string fonts = Output("pdffonts '" + pdf + "'");
+  const std::string fonts = CommandOutput("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
   EXPECT_TRUE(fonts.find("Oblique") != std::string::npos ||
               fonts.find("Italic") != std::string::npos)
