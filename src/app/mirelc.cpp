@@ -88,6 +88,10 @@ const McCommand kCommands[] = {
     {"grep", "grep EXPR FILE         line:offset:length of the first match in each matching\n"
              "                          line (lines from 1, offsets from 0); exit 1 without one",
      GrepCommand},
+    {"find", "find [-i] [-w] [-r] [-m] [-s] [--mask \"*.c *.h\"] [--dir DIR] EXPR\n"
+             "                          find in files (ignore case, whole words, expression, several\n"
+             "                          words, subdirectories): the output window's lines",
+     FindCommand},
 };
 
 int Usage(std::ostream& out) {

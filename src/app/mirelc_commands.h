@@ -42,5 +42,6 @@ int CmsCommand(Host& host, const McOptions& o);
 int FunctionsCommand(Host& host, const McOptions& o);
 int CheckCommand(Host& host, const McOptions& o);
 int GrepCommand(Host& host, const McOptions& o);
+int FindCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

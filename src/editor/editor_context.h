@@ -45,6 +45,9 @@ struct EditorContext {
   std::function<void(const std::string& name)> openExecutable;
   // Brings a document's window to the front.
   std::function<void(Document&)> activateDocument;
+  // Shows a file in a window (its own when it has one), the window in front; without the hook
+  // the file is only read.
+  std::function<void(const std::string& path)> showFile;
 
   bool Flag(int bit) const { return (editorFlags & bit) != 0; }
   // The tab width, never below 1 whatever the setting says.

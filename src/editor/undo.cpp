@@ -1,6 +1,9 @@
 #include "editor/undo.h"
 
+#include <algorithm>
+
 #include "editor/edit_primitives.h"
+#include "editor/replace_undo.h"
 #include "editor/editor.h"
 #include "editor/view_motion.h"
 #include "shell/messages.h"
@@ -38,27 +41,53 @@ void InsertBack(Editor& e, View& v, const std::string& text) {
   if (!piece.empty()) InsertText(e.ctx, *v.doc, piece);
 }
 
-void UndoReplacements(Editor& e, View& v, UndoRecord last) {
-  // The group runs back to its first record, the one holding the strings.
-  std::vector<UndoRecord> group{std::move(last)};
-  while (group.back().kind != kUndoReplace) {
-    if (e.undo.Empty()) {
-      ErrorBox(e.ctx.host, "Undo: internal error");
-      return;
+// The line of every entry, walking up from the last one; null when an entry does not stand on
+// its replacement any more.
+bool FindReplacements(Document& d, const std::string& replacement, const std::vector<ReplacedText>& entries,
+                      std::vector<LineRecord*>& lines) {
+  LineRecord* line = nullptr;
+  int index = 0;
+  for (const ReplacedText& entry : entries) {
+    if (!line) {
+      line = d.LineAt(entry.line);
+      index = entry.line;
     }
-    group.push_back(e.undo.Pop());
+    while (index > entry.line && line != d.First()) {
+      line = line->prev;
+      --index;
+    }
+    if (line == d.Head() || index != entry.line || entry.column > line->length ||
+        line->Text().substr(static_cast<std::size_t>(entry.column)).substr(0, replacement.size()) != replacement)
+      return false;
+    lines.push_back(line);
   }
-  const std::string& strings = group.back().saved;
-  auto split = strings.find('\0');
-  std::string found = strings.substr(0, split);
-  std::string replacement = split == std::string::npos ? "" : strings.substr(split + 1);
-  // Last replacement first, so that earlier ones on the same line keep their columns.
-  for (const UndoRecord& r : group) {
-    GoTo(e, v, r);
-    DeleteForward(e.ctx, *v.doc, static_cast<int>(replacement.size()), false);
-    InsertBack(e, v, found);
+  return true;
+}
+
+void UndoReplacements(Editor& e, View& v, const UndoRecord& r) {
+  std::string replacement;
+  std::vector<ReplacedText> entries;
+  std::vector<LineRecord*> lines;
+  Document& d = *v.doc;
+  bool valid = ReadReplaceUndo(r.saved, replacement, entries);
+  // Last place first, so that the places before it keep their lines and columns.
+  std::sort(entries.begin(), entries.end(), [](const ReplacedText& a, const ReplacedText& b) {
+    return a.line != b.line ? a.line > b.line : a.column > b.column;
+  });
+  if (!valid || !FindReplacements(d, replacement, entries, lines)) {
+    ErrorBox(e.ctx.host, "Undo: internal error");
+    return;
   }
-  GoTo(e, v, group.back());
+  PositionSet& at = d.Editing();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // A line that grew moved to a new record: the caret followed it.
+    LineRecord* line = i > 0 && entries[i].line == entries[i - 1].line ? at.caret.line : lines[i];
+    at.anchor = {};
+    at.caret = {line, entries[i].column};
+    if (!replacement.empty()) DeleteForward(e.ctx, d, static_cast<int>(replacement.size()), false);
+    if (!entries[i].found.empty()) InsertText(e.ctx, d, entries[i].found);
+  }
+  GoTo(e, v, r);
 }
 
 }  // namespace
@@ -154,8 +183,7 @@ void Undo(Editor& e) {
       }
       break;
     case kUndoReplace:
-    case kUndoReplaceGroup:
-      UndoReplacements(e, v, std::move(r));
+      UndoReplacements(e, v, r);
       break;
     case kUndoDeletion:
       GoTo(e, v, r);

@@ -19,9 +19,8 @@ enum UndoKind : int {
   kUndoRightClick = 0x204,
   kUndoOverwritten = 0x81,   // a character typing replaced in overwrite mode
   kUndoSavedLines = 0x82,
-  kUndoReplace = 0x402,      // first record of a replacement group: saved holds the strings
+  kUndoReplace = 0x402,      // a replace command: saved holds every replacement it made
   kUndoDeletion = 0x403,     // a deletion with its text
-  kUndoReplaceGroup = 0x404, // further records of a replacement group
 };
 
 // The command id of a macro insertion record.

@@ -105,6 +105,8 @@ void FormDialog::Build() {
         case FormControl::Combo: {
           auto* b = new QComboBox(holder);
           b->setEditable(true);
+          // The form owns the list: Return in the field presses the default button, no more.
+          b->setInsertPolicy(QComboBox::NoInsert);
           connect(b, &QComboBox::currentIndexChanged, this, [this, id] { Changed(id); });
           w = b;
           break;

@@ -40,6 +40,8 @@ struct AppHooks {
   std::function<void(int message, std::intptr_t param, std::intptr_t arg)> debuggerNotification;
   // While a debug session runs the debugger greys its own menu items.
   std::function<void(MenuBar& menu)> debuggerMenuUpdate;
+  // After the menu state was worked out: parts grey what depends on their own state.
+  std::function<void(MenuBar& menu)> menuUpdate;
   // Messages 26024 and 26025 of the build, for the output window while make runs.
   std::function<void(int message, std::intptr_t param, std::intptr_t arg)> buildMessage;
   // Autosave.

@@ -53,6 +53,7 @@ void Application::OnDropFiles(const std::vector<std::string>& names) {
 
 void Application::OnMenuOpen() {
   UpdateMenuState(state_.menu, keys_, CurrentMenuState(), hooks_.debuggerMenuUpdate);
+  if (hooks_.menuUpdate) hooks_.menuUpdate(state_.menu);
 }
 
 bool Application::OnPartMessage(int message, std::intptr_t param, std::intptr_t arg, std::intptr_t& result) {

@@ -60,6 +60,7 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectKeyboard();
   ConnectDiff();
   ConnectDefinitions();
+  ConnectSearch();
 }
 
 Session::~Session() = default;

@@ -10,8 +10,10 @@
 #include "editor/autosave.h"
 #include "editor/editor.h"
 #include "editor/macros.h"
+#include "editor/search_options.h"
 #include "ide/application.h"
 #include "ide/editor_documents.h"
+#include "language/find_in_files_command.h"
 #include "language/language_list.h"
 #include "language/language_support.h"
 #include "platform/registry.h"
@@ -53,6 +55,7 @@ class Session {
   void ConnectKeyboard();
   void ConnectDiff();
   void ConnectDefinitions();
+  void ConnectSearch();
 
   BlockAllocator allocator_;
   Editor editor_;
@@ -69,6 +72,8 @@ class Session {
   MacroList macros_;
   std::vector<KeyBinding> unplacedBindings_;  // changed bindings of commands without a menu item
   std::unique_ptr<DiffCommands> diff_;
+  SearchState search_;
+  std::unique_ptr<FindInFiles> findInFiles_;
   std::unique_ptr<DefinitionCommands> definitions_;  // its windows go before the editor
 };
 

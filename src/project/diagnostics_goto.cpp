@@ -1,6 +1,6 @@
 #include "project/diagnostics_goto.h"
 
-#include "editor/document_file.h"
+#include "editor/line_jump.h"
 #include "project/diagnostics_wrap.h"
 
 namespace mirel {
@@ -16,19 +16,10 @@ int GotoDiagnostic(DiagnosticJump& jump) {
   auto diagnostic = ParseDiagnostic(text, jump.baseDir, jump.eiffelMode);
   if (!diagnostic) return 0;
 
-  Document* doc = OpenDocument(jump.editor, jump.documents, diagnostic->file);
+  Document* doc = OpenAndActivate(jump.editor, jump.documents, diagnostic->file);
   if (!doc) return 0;
-  if (jump.editor.activateDocument) jump.editor.activateDocument(*doc);
   LineRecord* line = jump.marks.Find(*diagnostic, *doc);
-  if (!line) line = doc->LineAt(diagnostic->line - 1);
-  // A line beyond the end of the text: the last line.
-  if (line == doc->Head()) line = doc->Last();
-  if (line == doc->Head()) return 1;
-  PositionSet& at = doc->Editing();
-  at.caret = {line, 0};
-  at.anchor = {line, line->length};
-  at.desiredColumn = 0;
-  doc->RequestRedraw(kRedrawAll);
+  SelectLine(*doc, line ? line : doc->LineAt(diagnostic->line - 1));
   return 1;
 }
 

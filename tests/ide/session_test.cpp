@@ -10,8 +10,10 @@
 
 #include "editor/key_binding_form.h"
 #include "editor/macros_form.h"
+#include "editor/search_forms.h"
 #include "editor/view_input.h"
 #include "editor/view_motion.h"
+#include "language/find_in_files_form.h"
 #include "platform/memory_mdi.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
@@ -170,6 +172,69 @@ TEST_F(SessionTest, KeyBindingsAndMacrosFromTheFormsLastIntoTheNextRun) {
   view.set.anchor = {view.set.caret.line, 0};
   EXPECT_TRUE(app.OnKey('Q', keymod::Ctrl));  // cuts the selection
   EXPECT_EQ(view.doc->Lines()[0], ")x");
+}
+
+// The Search menu: the options start at their defaults and last into the next run, searching
+// again waits for a text, Replace reports its count after the caret had its turn, and a double
+// click on a find-in-files hit shows its file in a window at its line.
+TEST_F(SessionTest, SearchMenuFindsReplacesAndFindsInFiles) {
+  Run();
+  Application& app = session->App();
+  const std::string shapes = File("shapes.h", kHeader);
+  View& view = Open(File("main.c", kSource));
+  app.OnMenuOpen();
+  EXPECT_TRUE(FindMenuItem(app.State().menu, 1135)->greyed);
+  host.forms.push_back([](Form& f) {
+    EXPECT_TRUE(f.Checked(kCurrentWindowId) && f.Checked(kForwardsId) && f.Checked(kMatchCaseId));
+    f.Find(kSearchTextId)->value = "total_count";
+    f.Find(kWholeWordsId)->checked = true;
+    return kIdOk;
+  });
+  session->Command(1137);
+  EXPECT_EQ(view.CaretLineNumber(), 1);
+  app.OnMenuOpen();
+  EXPECT_FALSE(FindMenuItem(app.State().menu, 1135)->greyed);
+
+  Caret(view, 0, 0);
+  view.set.anchor = {};
+  host.forms.push_back([](Form& f) {
+    f.Find(kSearchTextId)->value = "int";
+    f.Find(kReplaceTextId)->value = "long";
+    f.Find(kConfirmId)->checked = false;
+    return kIdOk;
+  });
+  session->Command(1120);
+  host.RunPosted();
+  EXPECT_EQ(host.status, "3 substitutions");  // not in "point": whole words
+  EXPECT_EQ(view.doc->Lines()[2], "long first(struct point *p)");
+
+  host.forms.push_back([&](Form& f) {
+    f.Find(kGrepExpressionId)->value = "POINT";
+    f.Find(kGrepDirectoryId)->value = dir.string();
+    return kGrepSearchId;
+  });
+  session->Command(1150);
+  host.RunPosted();
+  ASSERT_EQ(host.output.size(), 4u);
+  EXPECT_EQ(host.output[2], "[shapes.h:1] struct point { int x, y; };");
+  host.outputSelected = 3;
+  host.outputDoubleClick();
+  View* shown = session->GetEditor().Active();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->doc->name, shapes);
+  EXPECT_EQ(shown->CaretLineNumber(), 1);
+  EXPECT_TRUE(shown->set.HasSelection());
+  session->Command(1167);  // save all: the run may end without a question
+  EXPECT_TRUE(app.OnClose());
+
+  Run();
+  Open(File("a.c", "x\n"));
+  host.forms.push_back([](Form& f) {
+    EXPECT_TRUE(f.Checked(kWholeWordsId));
+    return kIdCancel;
+  });
+  session->Command(1137);
+  EXPECT_TRUE(host.forms.empty());
 }
 
 }  // namespace
