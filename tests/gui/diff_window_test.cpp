@@ -103,6 +103,66 @@ TEST_F(DiffWindowTest, StepsThroughTheChangesSideBySide) {
   EXPECT_EQ(window.Panel(), "Diff. 2 de 2");
   QTest::mouseClick(window.PreviousButton(), Qt::LeftButton);
   EXPECT_EQ(window.Panel(), "Diff. 1 de 2");
+  // Two plain files have no revisions to step through.
+  EXPECT_EQ(window.NextRevisionButton(), nullptr);
+  EXPECT_EQ(window.PreviousRevisionButton(), nullptr);
+}
+
+// Stored revisions of a file as the window sees them: each step compares the next pair.
+class RevisionsInFiles : public DiffBrowser {
+ public:
+  RevisionsInFiles(Host& host, std::vector<std::string> files)
+      : DiffBrowser("", "", nullptr, {}), host_(host), revisions_(std::move(files)) {
+    Compare(0);
+  }
+  bool StepsRevisions() const override { return true; }
+  bool NextRevision() override { return at_ + 2 < revisions_.size() && Compare(at_ + 1); }
+  bool PreviousRevision() override { return at_ > 0 && Compare(at_ - 1); }
+
+ private:
+  bool Compare(size_t at) {
+    DiffRequest request;
+    request.file1 = revisions_[at];
+    request.file2 = revisions_[at + 1];
+    request.options.ignoreSpaces = true;
+    std::vector<ChangeRecord> changes;
+    std::unique_ptr<FilePair> files = CompareForWindow(host_, request, changes);
+    if (!files) changes.clear();
+    at_ = at;
+    const std::string one = "1." + std::to_string(at + 1), two = "1." + std::to_string(at + 2);
+    Reload(one, two, std::move(files), std::move(changes));
+    SetTitle("Diff versions " + one + " " + two);
+    return true;
+  }
+
+  Host& host_;
+  std::vector<std::string> revisions_;
+  size_t at_ = 0;
+};
+
+TEST_F(DiffWindowTest, RevisionButtonsMoveBothSidesAndTheTitle) {
+  // 1.2 and 1.3 differ only in blanks.
+  DiffWindow window(host, std::make_unique<RevisionsInFiles>(
+                              host, std::vector<std::string>{Write("1", "a\nb\n"), Write("2", "a\nB\n"),
+                                                             Write("3", "a \nB\n")}));
+  ASSERT_NE(window.NextRevisionButton(), nullptr);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.1 1.2");
+  EXPECT_EQ(window.Heading(0).toStdString(), "1.1: " + FormatText(52, 1, 2));
+
+  QTest::mouseClick(window.NextRevisionButton(), Qt::LeftButton);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.2 1.3");
+  EXPECT_EQ(window.Panel().toStdString(), Text(4052));
+  EXPECT_EQ(window.Heading(0), "");
+  EXPECT_EQ(window.Lines(0)->count(), 0);
+  EXPECT_EQ(window.Lines(1)->count(), 0);
+  // Stepping through the changes of an identical pair goes nowhere and says so.
+  QTest::mouseClick(window.NextButton(), Qt::LeftButton);
+  EXPECT_EQ(host.Messages().back(), Text(4022));
+
+  QTest::mouseClick(window.PreviousRevisionButton(), Qt::LeftButton);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.1 1.2");
+  EXPECT_EQ(window.Panel(), "Diff. 1 de 1");
+  EXPECT_EQ(Texts(window.Lines(1)), (QStringList{"[   1]  a", "[   2]  B"}));
 }
 
 TEST_F(DiffWindowTest, SidesScrollTogetherUpToTheShorterOnesEnd) {
