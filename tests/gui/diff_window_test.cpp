@@ -17,6 +17,7 @@
 #include "gui/diff_mdi_windows.h"
 #include "gui/list_window.h"
 #include "gui/merge_window.h"
+#include "gui/qt_mdi.h"
 #include "gui_test_app.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
@@ -187,11 +188,16 @@ TEST_F(DiffWindowTest, SidesScrollTogetherUpToTheShorterOnesEnd) {
 }
 
 TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
-  QMdiArea mdi;
+  QMdiArea area;
+  QtMdi mdi(&area);
   std::string opened;
   MergeWindow* window = OpenMergeWindow(mdi, host, StartMerge(host, Request(kOne, kTwo)),
                                         [&](const std::string& name) { opened = name; });
-  ASSERT_EQ(mdi.subWindowList().size(), 1);
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  // A child like the editor windows: in the window list, under the browser's title.
+  ASSERT_EQ(mdi.Children().size(), 1u);
+  EXPECT_EQ(mdi.Title(mdi.Children()[0]), window->Browser().Title());
+  EXPECT_EQ(mdi.Active(), mdi.Children()[0]);
   auto struck = [](QListWidget* list) {
     std::vector<bool> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->font().strikeOut());
@@ -219,7 +225,8 @@ TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
   EXPECT_EQ(opened, (dir / "merged.c").string());
   EXPECT_EQ(host.status, "Merge finished");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(mdi.subWindowList().empty());
+  EXPECT_TRUE(area.subWindowList().empty());
+  EXPECT_TRUE(mdi.Children().empty());
   EXPECT_TRUE(host.Messages().empty());
 }
 
@@ -235,13 +242,14 @@ TEST_F(DiffWindowTest, DirectoryListsOpenABrowserOnADoubleClick) {
   DirectoryComparison found;
   ASSERT_EQ(CompareDirectories(host, request, found), 1);
 
-  QMdiArea mdi;
+  QMdiArea area;
+  QtMdi mdi(&area);
   std::vector<std::string> opened;
   ListWindow* list = OpenDirectoryWindow(mdi, host, std::make_unique<DirectoryListing>(request, found),
                                          [&](const std::string& name) { opened.push_back(name); });
-  mdi.resize(900, 600);
-  mdi.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+  area.resize(900, 600);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   EXPECT_EQ(list->windowTitle(), "Differences between two directories");
   ASSERT_EQ(list->ColumnCount(), 3);
   EXPECT_EQ(list->Heading(1).toStdString(), "Only in " + request.file2);
@@ -255,8 +263,9 @@ TEST_F(DiffWindowTest, DirectoryListsOpenABrowserOnADoubleClick) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
   };
   doubleClick(list->List(2), 0);
-  ASSERT_EQ(mdi.subWindowList().size(), 2);
-  auto* browser = qobject_cast<DiffWindow*>(mdi.activeSubWindow()->widget());
+  ASSERT_EQ(area.subWindowList().size(), 2);
+  EXPECT_EQ(mdi.Children().size(), 2u);
+  auto* browser = qobject_cast<DiffWindow*>(area.activeSubWindow()->widget());
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->Panel(), "Diff. 1 de 2");
   doubleClick(list->List(1), 0);
