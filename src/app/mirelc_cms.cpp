@@ -194,13 +194,11 @@ int RevisionDiffCommand(CmsSession& s, const Words& w) {
   auto diff = RevisionDiff::Open(s, w.files[0], revisions);
   if (!diff) return 2;
   std::cout << diff->Title() << "\n";
-  DiffBrowser* browser = diff->browser();
-  if (!browser) return 0;
-  for (int i = 0; i < browser->Count(); ++i) {
-    if (i > 0) browser->Next(s.host);
-    std::cout << browser->Panel() << "\n";
-    PrintSide(browser->Side1());
-    PrintSide(browser->Side2());
+  for (int i = 0; i < diff->Count(); ++i) {
+    if (i > 0) diff->Next(s.host);
+    std::cout << diff->Panel() << "\n";
+    PrintSide(diff->Side1());
+    PrintSide(diff->Side2());
   }
   return 0;
 }

@@ -10,8 +10,10 @@
 #include "diff/diff_request.h"
 #include "diff/line_diff.h"
 #include "diff/text_lines.h"
+#include "platform/paths.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
+#include "shell/temp_files.h"
 
 namespace mirel {
 
@@ -66,6 +68,29 @@ std::vector<FunctionVersion> FunctionHistory(CmsSession& session, const std::str
   }
   std::remove(scratch.c_str());
   return versions;
+}
+
+std::unique_ptr<DiffBrowser> CompareFunctionVersions(Host& host, const FunctionVersion& older,
+                                                     const FunctionVersion& newer) {
+  // The browser reads its texts from files and keeps them: the files go straight after.
+  TempFiles temps;
+  auto temp = [&temps](const std::string& text) {
+    std::string name = MakeTempFile(std::filesystem::temp_directory_path().string(), "mirelfn");
+    if (name.empty()) return name;
+    temps.Register(name);
+    return WriteFileBytes(name, text) ? name : "";
+  };
+  DiffRequest request;
+  request.file1 = temp(older.text);
+  request.file2 = temp(newer.text);
+  request.options.changeList = true;
+  request.options.ignoreSpaces = true;
+  std::unique_ptr<DiffBrowser> browser;
+  if (!request.file1.empty() && !request.file2.empty())
+    browser = OpenDiffBrowser(host, request, older.revision, newer.revision);
+  temps.DeleteAll();
+  if (browser) browser->SetTitle(FunctionDiffTitle(older, newer));
+  return browser;
 }
 
 std::string FunctionDiffTitle(const FunctionVersion& older, const FunctionVersion& newer) {

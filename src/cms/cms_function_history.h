@@ -3,8 +3,11 @@
 // is got, the function's lines are cut out of it, and the versions in which they changed (blanks
 // ignored) are kept, oldest first, to be compared pairwise ("Diff: %s %s").
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "diff/diff_browser.h"
 
 namespace mirel {
 
@@ -31,5 +34,9 @@ std::vector<FunctionVersion> FunctionHistory(CmsSession& session, const std::str
 
 // The title of a pairwise comparison of two versions.
 std::string FunctionDiffTitle(const FunctionVersion& older, const FunctionVersion& newer);
+// The two versions compared (blanks ignored) in a browser with that title, its sides headed by
+// the revisions; nothing when they cannot be compared (the message shown).
+std::unique_ptr<DiffBrowser> CompareFunctionVersions(Host& host, const FunctionVersion& older,
+                                                     const FunctionVersion& newer);
 
 }  // namespace mirel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 #include "cms/cms_get.h"
 #include "cms/cms_open.h"
@@ -10,6 +9,7 @@
 #include "cms/cms_records.h"
 #include "cms/cms_session.h"
 #include "cms/revision_number.h"
+#include "platform/paths.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -60,15 +60,11 @@ std::unique_ptr<RevisionDiff> RevisionDiff::Open(CmsSession& session, const std:
   return diff;
 }
 
-RevisionDiff::~RevisionDiff() { temps_.DeleteAll(); }
-
-std::string RevisionDiff::SideFile(const std::string& revision) {
+std::string RevisionDiff::SideFile(const std::string& revision, TempFiles& temps) {
   if (revision.empty()) return file_;
-  std::string name = (fs::temp_directory_path() / "mirelrevXXXXXX").string();
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return "";
-  close(fd);
-  temps_.Register(name);
+  const std::string name = MakeTempFile(fs::temp_directory_path().string(), "mirelrev");
+  if (name.empty()) return "";
+  temps.Register(name);
   GetRequest get;
   get.file = file_;
   get.revision = revision == kDefaultRevision ? "" : revision;
@@ -82,25 +78,31 @@ std::string RevisionDiff::SideFile(const std::string& revision) {
   return name;
 }
 
-bool RevisionDiff::Compare(const std::string& left, const std::string& right) {
-  const std::string file1 = SideFile(left), file2 = SideFile(right);
-  if (file1.empty() || file2.empty()) return false;
-  left_ = left;
-  right_ = right;
-  DiffRequest request;
-  request.file1 = file1;
-  request.file2 = file2;
-  request.options.changeList = true;
-  request.options.ignoreSpaces = true;
-  browser_ = OpenDiffBrowser(session_.host, request);
-  return true;
+std::string RevisionDiff::SideName(const std::string& side) const {
+  return side.empty() ? file_ : side == kDefaultRevision ? std::string("default") : side;
 }
 
-std::string RevisionDiff::Title() const {
-  auto name = [this](const std::string& side) {
-    return side.empty() ? file_ : side == kDefaultRevision ? std::string("default") : side;
-  };
-  return Format("Diff versions %s %s", name(left_).c_str(), name(right_).c_str());
+bool RevisionDiff::Compare(const std::string& left, const std::string& right) {
+  // The browser keeps both texts in memory: the files built for them go at once.
+  TempFiles temps;
+  DiffRequest request;
+  request.file1 = SideFile(left, temps);
+  request.file2 = request.file1.empty() ? "" : SideFile(right, temps);
+  request.options.changeList = true;
+  request.options.ignoreSpaces = true;
+  std::vector<ChangeRecord> changes;
+  int result = kUnreadable;
+  std::unique_ptr<FilePair> files;
+  if (!request.file2.empty()) files = CompareForWindow(session_.host, request, changes, &result);
+  temps.DeleteAll();
+  if (!files && result != kIdentical) return false;
+  if (!files) changes.clear();
+  left_ = left;
+  right_ = right;
+  Reload(SideName(left), SideName(right), std::move(files), std::move(changes));
+  SetTitle(Format("Diff versions %s %s", SideName(left).c_str(), SideName(right).c_str()));
+  Arrive(session_.host);
+  return true;
 }
 
 bool RevisionDiff::Step(int by) {

@@ -41,21 +41,37 @@ DiffBrowser::DiffBrowser(std::string name1, std::string name2, std::unique_ptr<F
       files_(std::move(files)),
       changes_(std::move(changes)) {}
 
-std::string DiffBrowser::Title() const { return name1_ + " vs " + name2_; }
+void DiffBrowser::Reload(std::string name1, std::string name2, std::unique_ptr<FilePair> files,
+                         std::vector<ChangeRecord> changes) {
+  name1_ = std::move(name1);
+  name2_ = std::move(name2);
+  files_ = std::move(files);
+  changes_ = std::move(changes);
+  current_ = 0;
+}
 
-std::string DiffBrowser::Panel() const { return FormatText(kPanel, current_ + 1, Count()); }
+std::string DiffBrowser::Title() const {
+  return title_.empty() ? name1_ + " vs " + name2_ : title_;
+}
+
+std::string DiffBrowser::Panel() const {
+  return Count() == 0 ? Text(kIdenticalText) : FormatText(kPanel, current_ + 1, Count());
+}
 
 BrowserSide DiffBrowser::Side1() const {
+  if (Count() == 0) return {};
   const ChangeRecord& c = Change();
   return SideOf(name1_, files_->Lines1(), c.start1, c.deleted, c.firstDeleted, kErase);
 }
 
 BrowserSide DiffBrowser::Side2() const {
+  if (Count() == 0) return {};
   const ChangeRecord& c = Change();
   return SideOf(name2_, files_->Lines2(), c.start2, c.inserted, c.firstInserted, kAdd);
 }
 
 void DiffBrowser::Arrive(Host& host) const {
+  if (Count() == 0) return;
   if (Change().deleted > kShownLines || Change().inserted > kShownLines) InfoBox(host, kTooMany);
 }
 
@@ -80,14 +96,17 @@ bool DiffBrowser::Previous(Host& host) {
 }
 
 std::unique_ptr<FilePair> CompareForWindow(Host& host, const DiffRequest& request,
-                                           std::vector<ChangeRecord>& changes) {
+                                           std::vector<ChangeRecord>& changes, int* found) {
+  int ignored = kIdentical;
+  int& result = found ? *found : ignored;
   auto files = std::make_unique<FilePair>();
   if (!files->Load(request.file1, request.file2)) {
+    result = kUnreadable;
     InternalError(host, kBrowserLoadFailure);
     return nullptr;
   }
-  int result = CompareLines(files->Lines1(), files->Lines2(),
-                            {request.options.ignoreCase, request.options.ignoreSpaces}, changes);
+  result = CompareLines(files->Lines1(), files->Lines2(),
+                        {request.options.ignoreCase, request.options.ignoreSpaces}, changes);
   if (result == kInternalFailure) {
     InternalError(host, kClassTableFull);
     return nullptr;
@@ -99,12 +118,14 @@ std::unique_ptr<FilePair> CompareForWindow(Host& host, const DiffRequest& reques
   return files;
 }
 
-std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request) {
+std::unique_ptr<DiffBrowser> OpenDiffBrowser(Host& host, const DiffRequest& request,
+                                             std::string name1, std::string name2) {
   std::vector<ChangeRecord> changes;
   std::unique_ptr<FilePair> files = CompareForWindow(host, request, changes);
   if (!files) return nullptr;
-  auto browser = std::make_unique<DiffBrowser>(request.file1, request.file2, std::move(files),
-                                               std::move(changes));
+  auto browser = std::make_unique<DiffBrowser>(name1.empty() ? request.file1 : std::move(name1),
+                                               name2.empty() ? request.file2 : std::move(name2),
+                                               std::move(files), std::move(changes));
   browser->Arrive(host);
   return browser;
 }

@@ -4,12 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include "gui/qt_mdi.h"
 
 namespace mirel {
 namespace {
@@ -106,13 +106,9 @@ void ChartWindow::Point(int index) {
                               : QString(MetricsChart::Hint()));
 }
 
-ChartWindow* OpenChartWindow(QMdiArea& mdi, std::shared_ptr<MetricsChart> chart) {
+ChartWindow* OpenChartWindow(QtMdi& mdi, std::shared_ptr<MetricsChart> chart) {
   auto* window = new ChartWindow(std::move(chart));
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  QMdiSubWindow* sub = mdi.addSubWindow(window);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->resize(600, 400);
-  sub->show();
+  mdi.AddWindow(window, QSize(600, 400));
   return window;
 }
 

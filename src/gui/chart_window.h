@@ -9,7 +9,6 @@
 
 class QLabel;
 class QListWidget;
-class QMdiArea;
 class QMenuBar;
 
 namespace mirel {
@@ -61,6 +60,8 @@ class ChartWindow : public QWidget {
 
 // Puts a chart window up as a child of the MDI area (what AnalysisContext::showChart does in the
 // IDE); the window keeps the chart.
-ChartWindow* OpenChartWindow(QMdiArea& mdi, std::shared_ptr<MetricsChart> chart);
+class QtMdi;
+
+ChartWindow* OpenChartWindow(QtMdi& mdi, std::shared_ptr<MetricsChart> chart);
 
 }  // namespace mirel

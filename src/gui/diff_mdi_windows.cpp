@@ -1,42 +1,31 @@
 #include "gui/diff_mdi_windows.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
 #include "diff/directory_listing.h"
 #include "gui/list_window.h"
 #include "gui/merge_window.h"
+#include "gui/qt_mdi.h"
 
 namespace mirel {
 namespace {
-
-void AddChild(QMdiArea& mdi, QWidget* window, QSize size) {
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  QMdiSubWindow* sub = mdi.addSubWindow(window);
-  sub->setAttribute(Qt::WA_DeleteOnClose);
-  sub->resize(size);
-  sub->show();
-  mdi.setActiveSubWindow(sub);
-}
 
 const QSize kSideBySide(900, 420);
 
 }  // namespace
 
-DiffWindow* OpenDiffWindow(QMdiArea& mdi, Host& host, std::unique_ptr<DiffBrowser> browser) {
+DiffWindow* OpenDiffWindow(QtMdi& mdi, Host& host, std::unique_ptr<DiffBrowser> browser) {
   auto* window = new DiffWindow(host, std::move(browser));
-  AddChild(mdi, window, kSideBySide);
+  mdi.AddWindow(window, kSideBySide);
   return window;
 }
 
-MergeWindow* OpenMergeWindow(QMdiArea& mdi, Host& host, std::unique_ptr<DiffMerge> merge,
+MergeWindow* OpenMergeWindow(QtMdi& mdi, Host& host, std::unique_ptr<DiffMerge> merge,
                              OpenFile openResult) {
   auto* window = new MergeWindow(host, std::move(merge), std::move(openResult));
-  AddChild(mdi, window, kSideBySide);
+  mdi.AddWindow(window, kSideBySide);
   return window;
 }
 
-ListWindow* OpenDirectoryWindow(QMdiArea& mdi, Host& host,
+ListWindow* OpenDirectoryWindow(QtMdi& mdi, Host& host,
                                 std::unique_ptr<DirectoryListing> listing, OpenFile openFile) {
   std::vector<ListColumn> columns;
   for (const NameList& names : listing->Lists()) columns.push_back({names.heading, names.rows});
@@ -46,11 +35,11 @@ ListWindow* OpenDirectoryWindow(QMdiArea& mdi, Host& host,
   window->onActivate = [&host, shared, compare](int column, int row) {
     shared->Activate(host, column, row, compare);
   };
-  AddChild(mdi, window, QSize(700, 360));
+  mdi.AddWindow(window, QSize(700, 360));
   return window;
 }
 
-DiffWindows MdiDiffWindows(QMdiArea& mdi, Host& host, OpenFile openFile) {
+DiffWindows MdiDiffWindows(QtMdi& mdi, Host& host, OpenFile openFile) {
   DiffWindows windows;
   windows.showBrowser = [&mdi, &host](std::unique_ptr<DiffBrowser> browser) {
     OpenDiffWindow(mdi, host, std::move(browser));

@@ -19,7 +19,6 @@ const QColor kAddedBackground(214, 245, 214);
 
 DiffWindow::DiffWindow(Host& host, std::unique_ptr<DiffBrowser> browser, QWidget* parent)
     : QWidget(parent), host_(host), browser_(std::move(browser)) {
-  setWindowTitle(QString::fromLocal8Bit(browser_->Title().c_str()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   bar_ = new QHBoxLayout;
@@ -30,6 +29,19 @@ DiffWindow::DiffWindow(Host& host, std::unique_ptr<DiffBrowser> browser, QWidget
   bar_->addStretch(1);
   bar_->addWidget(previous_);
   bar_->addWidget(next_);
+  if (browser_->StepsRevisions()) {
+    previousRevision_ = new QPushButton("Rev--", this);
+    nextRevision_ = new QPushButton("Rev++", this);
+    bar_->addSpacing(12);
+    bar_->addWidget(previousRevision_);
+    bar_->addWidget(nextRevision_);
+    connect(previousRevision_, &QPushButton::clicked, this, [this] {
+      if (browser_->PreviousRevision()) Refresh();
+    });
+    connect(nextRevision_, &QPushButton::clicked, this, [this] {
+      if (browser_->NextRevision()) Refresh();
+    });
+  }
   layout->addLayout(bar_);
 
   auto* sides = new QHBoxLayout;
@@ -73,6 +85,8 @@ QString DiffWindow::Panel() const { return panel_->text(); }
 QString DiffWindow::Heading(int side) const { return headings_[side]->text(); }
 
 void DiffWindow::Refresh() {
+  // Stepping through revisions changes what the window compares, and so its title.
+  setWindowTitle(QString::fromLocal8Bit(browser_->Title().c_str()));
   panel_->setText(QString::fromLocal8Bit(browser_->Panel().c_str()));
   Fill(0, browser_->Side1());
   Fill(1, browser_->Side2());

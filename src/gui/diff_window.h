@@ -1,7 +1,8 @@
 #pragma once
 // The side-by-side window of the diff browser, titled "%s vs %s": the change panel with the
-// buttons that step through the changes, and under it each file's lines of the current change,
-// file 1 on the left, the changed lines coloured. The browser decides; this shows it.
+// buttons that step through the changes (and through the revisions, Rev-- and Rev++, when the
+// browser compares two revisions of a file), and under it each file's lines of the current
+// change, file 1 on the left, the changed lines coloured. The browser decides; this shows it.
 #include <QWidget>
 #include <memory>
 
@@ -26,6 +27,9 @@ class DiffWindow : public QWidget {
   QListWidget* Lines(int side) const { return lines_[side]; }
   QPushButton* NextButton() const { return next_; }
   QPushButton* PreviousButton() const { return previous_; }
+  // Null unless the browser steps through revisions.
+  QPushButton* NextRevisionButton() const { return nextRevision_; }
+  QPushButton* PreviousRevisionButton() const { return previousRevision_; }
 
   // Shows the browser's current change.
   virtual void Refresh();
@@ -43,6 +47,8 @@ class DiffWindow : public QWidget {
   QListWidget* lines_[2];
   QPushButton* previous_;
   QPushButton* next_;
+  QPushButton* previousRevision_ = nullptr;
+  QPushButton* nextRevision_ = nullptr;
   bool scrolling_ = false;  // one side is following the other
 };
 

@@ -105,7 +105,7 @@ void IdeFrame::ConnectDiff() {
     session_->App().OpenDocument(name);
     FollowCore();
   };
-  session_->Diff().windows = MdiDiffWindows(*frame_->Mdi(), host_, open);
+  session_->Diff().windows = MdiDiffWindows(*mdi_, host_, open);
 }
 
 void IdeFrame::AnalyseActiveDocument() {
@@ -115,7 +115,7 @@ void IdeFrame::AnalyseActiveDocument() {
   context.findFunctions = [this](Document& doc) { return LinesOf(session_->Languages().FunctionsOf(doc)); };
   if (const LanguageRecord* c = session_->LanguageRecords().FindCLanguage())
     context.isKeyword = [c](std::string_view word) { return IsKeyword(c->keywords.get(), word); };
-  context.showChart = [this](std::shared_ptr<MetricsChart> chart) { OpenChartWindow(*frame_->Mdi(), std::move(chart)); };
+  context.showChart = [this](std::shared_ptr<MetricsChart> chart) { OpenChartWindow(*mdi_, std::move(chart)); };
   AnalyseDocument(context, *view->doc);
 }
 

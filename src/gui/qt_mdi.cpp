@@ -48,6 +48,19 @@ ChildId QtMdi::CreateChild(const std::string& title) {
   return id;
 }
 
+ChildId QtMdi::AddWindow(QWidget* content, QSize size) {
+  content->setAttribute(Qt::WA_DeleteOnClose);
+  QMdiSubWindow* sub = area_->addSubWindow(content);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  const ChildId id = next_++;
+  children_[id] = sub;
+  connect(sub, &QObject::destroyed, this, [this, id] { children_.erase(id); });
+  sub->resize(size);
+  sub->show();
+  area_->setActiveSubWindow(sub);
+  return id;
+}
+
 bool QtMdi::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Close) {
     auto* sub = qobject_cast<QMdiSubWindow*>(watched);

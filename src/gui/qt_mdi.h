@@ -3,6 +3,7 @@
 // puts in it (an editor window, a binary editor, ...).
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <functional>
 #include <map>
 
@@ -22,6 +23,10 @@ class QtMdi : public QObject, public MdiClient {
   // The child's window, to put its content in.
   QMdiSubWindow* SubWindow(ChildId child) const;
   void SetContent(ChildId child, QWidget* widget);
+  // A child that is no document (a diff browser, a chart...): listed, activated, tiled and
+  // cascaded with the others, titled by its content, and closed by the user without asking the
+  // core; it leaves the list when it goes. Made active.
+  ChildId AddWindow(QWidget* content, QSize size);
   // The active child changed (by the user or by Activate).
   std::function<void(ChildId)> onActivated;
   // The user asked to close a child; true lets it close.

@@ -17,8 +17,8 @@
 #include "editor/document_file.h"
 #include "editor/document_save.h"
 #include "editor/editor.h"
-#include "ide/cms_browser.h"
 #include "ide/cms_listings.h"
+#include "ide/function_history_form.h"
 #include "platform/form.h"
 #include "platform/paths.h"
 #include "project/project_store.h"
@@ -294,7 +294,7 @@ void CmsCommands::Differences() {
   std::unique_ptr<RevisionDiff> diff = RevisionDiff::Open(session_, AbsolutePath(f.Value(kFile)), typed);
   // The quiet gets behind the comparison have nothing to tell.
   session_.output.clear();
-  if (diff && diff->browser()) ShowRevisionChanges(host_, *diff);
+  if (diff && diff->Count() > 0 && showBrowser) showBrowser(std::move(diff));
 }
 
 void CmsCommands::FunctionHistory() {
@@ -312,7 +312,9 @@ void CmsCommands::FunctionHistory() {
     StatusText(host_, Format("No version of %s found", function->c_str()));
     return;
   }
-  ShowFunctionHistory(host_, *function, versions);
+  ShowFunctionHistory(host_, *function, versions, [this](std::unique_ptr<DiffBrowser> browser) {
+    if (showBrowser) showBrowser(std::move(browser));
+  });
 }
 
 void CmsCommands::SaveRelease() {

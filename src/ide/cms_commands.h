@@ -3,6 +3,8 @@
 // project-wide ones on the project's files, in the project's CMS directory ("CMS" below the
 // current directory without a project). What an operation says goes to the output window, and
 // open documents follow what a get or a put did to their files.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 namespace mirel {
 
 class CommandTable;
+class DiffBrowser;
 class Editor;
 struct Document;
 struct Projects;
@@ -55,6 +58,10 @@ class CmsCommands {
   void Defaults();
 
   CmsSession& Cms() { return session_; }
+
+  // The diff browser's window, where revisions and function versions are compared; nothing is
+  // shown without it.
+  std::function<void(std::unique_ptr<DiffBrowser>)> showBrowser;
 
  private:
   // The session as the project (or its absence) sets it, before every operation.

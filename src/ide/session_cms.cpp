@@ -9,6 +9,10 @@ void Session::ConnectCms() {
   // The commands, the menu state and the project's seams share one CMS state for the run.
   auto cms = std::make_shared<CmsCommands>(app_->GetHost(), editor_, projects_);
   cms->Register(app_->Dispatcher().Commands());
+  // Revisions are compared in the Diff/Merge command's browser window.
+  cms->showBrowser = [this](std::unique_ptr<DiffBrowser> browser) {
+    if (diff_ && diff_->windows.showBrowser) diff_->windows.showBrowser(std::move(browser));
+  };
   AppHooks& hooks = app_->Hooks();
   hooks.cmsDirectory = [cms] { return cms->HasCmsDirectory(); };
   hooks.releases = [cms] { return cms->HasReleases(); };

@@ -63,13 +63,14 @@ class Host {
 
   // A progress window with a title, a line of text and a bar at position of range: the first
   // call shows it, later calls update it, CloseProgress closes it. Hosts without one show the
-  // text in the status line.
+  // text in the status line, and clear it when the progress closes: a finished job must not go
+  // on saying what it was processing.
   virtual void ShowProgress(std::string_view title, std::string_view text, int position,
                             int range) {
     (void)title, (void)position, (void)range;
     SetStatus(text);
   }
-  virtual void CloseProgress() {}
+  virtual void CloseProgress() { SetStatus(""); }
 
   virtual void SetStatus(std::string_view text) = 0;
   virtual void Beep() = 0;

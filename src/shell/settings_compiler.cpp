@@ -55,6 +55,13 @@ int WriteCompilerKey(Registry& registry, Host& host, const std::string& root) {
   return 0;
 }
 
+bool HasCompilerKey(Registry& registry) {
+  RegKey key = registry.OpenKey(kCurrentUser, kCompilerKey, RegAccess::Read);
+  if (key == kNoKey) return false;
+  registry.CloseKey(key);
+  return true;
+}
+
 std::string CompilerRootFromRegistry(Registry& registry, Host& host) {
   std::string include;
   RegKey key = registry.OpenKey(kCurrentUser, kCompilerKey, RegAccess::Read);

@@ -24,6 +24,8 @@ bool IsCompilerRoot(const std::string& root);
 std::string DiscoverCompilerRoot(Host& host, const ProgramLocation& where);
 // Writes the compiler's key for root. 1, or 0 after reporting.
 int WriteCompilerKey(Registry& registry, Host& host, const std::string& root);
+// The compiler's key exists (whatever it holds).
+bool HasCompilerKey(Registry& registry);
 // The directory above "includepath"; "" after reporting 3963 when it has no separator.
 std::string CompilerRootFromRegistry(Registry& registry, Host& host);
 

@@ -53,6 +53,13 @@ int SettingsStore::Open(std::string_view subkey, bool useSubkey) {
     }
     discoveredRoot_ = root;
     vot_ = registry_.OpenKey(software_, "vot", RegAccess::Full);
+  } else if (vot_ != kNoKey && !where_.programPath.empty() && !HasCompilerKey(registry_)) {
+    // Another tool made the IDE's key before any start of the IDE did, so the first run's step
+    // never came: without it every later start and every new project reports a broken compiler
+    // path. The start that knows where the program is does that step now; when it cannot, the
+    // load reports the missing path as before.
+    std::string root = DiscoverCompilerRoot(host_, where_);
+    if (!root.empty() && WriteCompilerKey(registry_, host_, root)) discoveredRoot_ = root;
   }
   if (vot_ == kNoKey) return OpenFailed("Software\\vot");
   mirel_ = registry_.CreateKey(vot_, "Mirel");

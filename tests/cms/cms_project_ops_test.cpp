@@ -176,20 +176,24 @@ TEST_F(CmsProject, RevisionDiffComparesStoredRevisionsAndSteps) {
   auto diff = RevisionDiff::Open(s, Work("m.c"), {"1.1", "1.2"});
   ASSERT_TRUE(diff);
   EXPECT_EQ(diff->Title(), "Diff versions 1.1 1.2");
-  ASSERT_TRUE(diff->browser());
-  EXPECT_EQ(diff->browser()->Count(), 1);
+  ASSERT_EQ(diff->Count(), 1);
+  EXPECT_EQ(diff->Side1().heading, "1.1: " + FormatText(52, 1, 2));
   EXPECT_FALSE(diff->PreviousRevision());
   EXPECT_EQ(host.Messages().back(), Text(127));
   ASSERT_TRUE(diff->NextRevision());  // 1.2 against 1.3: blanks only
-  EXPECT_FALSE(diff->browser());
+  EXPECT_EQ(diff->Count(), 0);
+  EXPECT_EQ(diff->Panel(), Text(4052));
+  EXPECT_TRUE(diff->Side1().lines.empty());
   ASSERT_TRUE(diff->NextRevision());
   EXPECT_EQ(diff->Title(), "Diff versions 1.3 1.4");
+  EXPECT_EQ(diff->Panel(), FormatText(238, 1, 1));
   EXPECT_FALSE(diff->NextRevision());
   EXPECT_EQ(host.Messages().back(), Text(151));
   // One revision: against the working file.
   Write("m.c", "x\n");
   diff = RevisionDiff::Open(s, Work("m.c"), {"1.4"});
-  ASSERT_TRUE(diff && diff->browser());
+  ASSERT_TRUE(diff);
+  EXPECT_EQ(diff->Side2().heading, Work("m.c") + ": " + FormatText(53, 1, 1));
   EXPECT_FALSE(RevisionDiff::Open(s, Work("m.c"), {"1.1.1.1", "1.2"}));
   EXPECT_EQ(RevisionDiff::Open(s, Work("none.c"), {}), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "gui/qt_mdi.h"
 #include "gui_test_app.h"
 #include "language/metrics_analysis.h"
 #include "platform/scripted_host.h"
@@ -76,11 +77,15 @@ TEST(ChartWindow, ChoosingAFunctionInTheListOpensItsDetails) {
 TEST(ChartWindow, OpensAsAnMdiChild) {
   TestApp();
   ScriptedHost host;
-  QMdiArea mdi;
+  QMdiArea area;
+  QtMdi mdi(&area);
   ChartWindow* window = OpenChartWindow(mdi, TwoFunctions(host));
-  ASSERT_EQ(mdi.subWindowList().size(), 1);
-  EXPECT_EQ(mdi.subWindowList()[0]->widget(), window);
-  EXPECT_EQ(mdi.subWindowList()[0]->windowTitle(), "Analysis of /src/prog.c");
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  EXPECT_EQ(area.subWindowList()[0]->widget(), window);
+  EXPECT_EQ(area.subWindowList()[0]->windowTitle(), "Analysis of /src/prog.c");
+  // It is listed with the other children.
+  ASSERT_EQ(mdi.Children().size(), 1u);
+  EXPECT_EQ(mdi.Title(mdi.Children()[0]), "Analysis of /src/prog.c");
 }
 
 }  // namespace

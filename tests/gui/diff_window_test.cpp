@@ -17,6 +17,7 @@
 #include "gui/diff_mdi_windows.h"
 #include "gui/list_window.h"
 #include "gui/merge_window.h"
+#include "gui/qt_mdi.h"
 #include "gui_test_app.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
@@ -103,6 +104,66 @@ TEST_F(DiffWindowTest, StepsThroughTheChangesSideBySide) {
   EXPECT_EQ(window.Panel(), "Diff. 2 de 2");
   QTest::mouseClick(window.PreviousButton(), Qt::LeftButton);
   EXPECT_EQ(window.Panel(), "Diff. 1 de 2");
+  // Two plain files have no revisions to step through.
+  EXPECT_EQ(window.NextRevisionButton(), nullptr);
+  EXPECT_EQ(window.PreviousRevisionButton(), nullptr);
+}
+
+// Stored revisions of a file as the window sees them: each step compares the next pair.
+class RevisionsInFiles : public DiffBrowser {
+ public:
+  RevisionsInFiles(Host& host, std::vector<std::string> files)
+      : DiffBrowser("", "", nullptr, {}), host_(host), revisions_(std::move(files)) {
+    Compare(0);
+  }
+  bool StepsRevisions() const override { return true; }
+  bool NextRevision() override { return at_ + 2 < revisions_.size() && Compare(at_ + 1); }
+  bool PreviousRevision() override { return at_ > 0 && Compare(at_ - 1); }
+
+ private:
+  bool Compare(size_t at) {
+    DiffRequest request;
+    request.file1 = revisions_[at];
+    request.file2 = revisions_[at + 1];
+    request.options.ignoreSpaces = true;
+    std::vector<ChangeRecord> changes;
+    std::unique_ptr<FilePair> files = CompareForWindow(host_, request, changes);
+    if (!files) changes.clear();
+    at_ = at;
+    const std::string one = "1." + std::to_string(at + 1), two = "1." + std::to_string(at + 2);
+    Reload(one, two, std::move(files), std::move(changes));
+    SetTitle("Diff versions " + one + " " + two);
+    return true;
+  }
+
+  Host& host_;
+  std::vector<std::string> revisions_;
+  size_t at_ = 0;
+};
+
+TEST_F(DiffWindowTest, RevisionButtonsMoveBothSidesAndTheTitle) {
+  // 1.2 and 1.3 differ only in blanks.
+  DiffWindow window(host, std::make_unique<RevisionsInFiles>(
+                              host, std::vector<std::string>{Write("1", "a\nb\n"), Write("2", "a\nB\n"),
+                                                             Write("3", "a \nB\n")}));
+  ASSERT_NE(window.NextRevisionButton(), nullptr);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.1 1.2");
+  EXPECT_EQ(window.Heading(0).toStdString(), "1.1: " + FormatText(52, 1, 2));
+
+  QTest::mouseClick(window.NextRevisionButton(), Qt::LeftButton);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.2 1.3");
+  EXPECT_EQ(window.Panel().toStdString(), Text(4052));
+  EXPECT_EQ(window.Heading(0), "");
+  EXPECT_EQ(window.Lines(0)->count(), 0);
+  EXPECT_EQ(window.Lines(1)->count(), 0);
+  // Stepping through the changes of an identical pair goes nowhere and says so.
+  QTest::mouseClick(window.NextButton(), Qt::LeftButton);
+  EXPECT_EQ(host.Messages().back(), Text(4022));
+
+  QTest::mouseClick(window.PreviousRevisionButton(), Qt::LeftButton);
+  EXPECT_EQ(window.windowTitle(), "Diff versions 1.1 1.2");
+  EXPECT_EQ(window.Panel(), "Diff. 1 de 1");
+  EXPECT_EQ(Texts(window.Lines(1)), (QStringList{"[   1]  a", "[   2]  B"}));
 }
 
 TEST_F(DiffWindowTest, SidesScrollTogetherUpToTheShorterOnesEnd) {
@@ -127,11 +188,16 @@ TEST_F(DiffWindowTest, SidesScrollTogetherUpToTheShorterOnesEnd) {
 }
 
 TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
-  QMdiArea mdi;
+  QMdiArea area;
+  QtMdi mdi(&area);
   std::string opened;
   MergeWindow* window = OpenMergeWindow(mdi, host, StartMerge(host, Request(kOne, kTwo)),
                                         [&](const std::string& name) { opened = name; });
-  ASSERT_EQ(mdi.subWindowList().size(), 1);
+  ASSERT_EQ(area.subWindowList().size(), 1);
+  // A child like the editor windows: in the window list, under the browser's title.
+  ASSERT_EQ(mdi.Children().size(), 1u);
+  EXPECT_EQ(mdi.Title(mdi.Children()[0]), window->Browser().Title());
+  EXPECT_EQ(mdi.Active(), mdi.Children()[0]);
   auto struck = [](QListWidget* list) {
     std::vector<bool> out;
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->font().strikeOut());
@@ -159,7 +225,8 @@ TEST_F(DiffWindowTest, MergeTakesOneChangeAndLeavesTheOther) {
   EXPECT_EQ(opened, (dir / "merged.c").string());
   EXPECT_EQ(host.status, "Merge finished");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(mdi.subWindowList().empty());
+  EXPECT_TRUE(area.subWindowList().empty());
+  EXPECT_TRUE(mdi.Children().empty());
   EXPECT_TRUE(host.Messages().empty());
 }
 
@@ -175,13 +242,14 @@ TEST_F(DiffWindowTest, DirectoryListsOpenABrowserOnADoubleClick) {
   DirectoryComparison found;
   ASSERT_EQ(CompareDirectories(host, request, found), 1);
 
-  QMdiArea mdi;
+  QMdiArea area;
+  QtMdi mdi(&area);
   std::vector<std::string> opened;
   ListWindow* list = OpenDirectoryWindow(mdi, host, std::make_unique<DirectoryListing>(request, found),
                                          [&](const std::string& name) { opened.push_back(name); });
-  mdi.resize(900, 600);
-  mdi.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+  area.resize(900, 600);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
   EXPECT_EQ(list->windowTitle(), "Differences between two directories");
   ASSERT_EQ(list->ColumnCount(), 3);
   EXPECT_EQ(list->Heading(1).toStdString(), "Only in " + request.file2);
@@ -195,8 +263,9 @@ TEST_F(DiffWindowTest, DirectoryListsOpenABrowserOnADoubleClick) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place.center());
   };
   doubleClick(list->List(2), 0);
-  ASSERT_EQ(mdi.subWindowList().size(), 2);
-  auto* browser = qobject_cast<DiffWindow*>(mdi.activeSubWindow()->widget());
+  ASSERT_EQ(area.subWindowList().size(), 2);
+  EXPECT_EQ(mdi.Children().size(), 2u);
+  auto* browser = qobject_cast<DiffWindow*>(area.activeSubWindow()->widget());
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->Panel(), "Diff. 1 de 2");
   doubleClick(list->List(1), 0);

@@ -12,8 +12,8 @@
 #include "cms/cms_forms.h"
 #include "editor/document.h"
 #include "editor/edit_primitives.h"
-#include "ide/cms_browser.h"
 #include "ide/cms_commands.h"
+#include "ide/function_history_form.h"
 #include "ide/session.h"
 #include "platform/form.h"
 #include "platform/memory_mdi.h"
@@ -48,6 +48,9 @@ class CmsMenu : public ::testing::Test {
     file = (dir / "hello.c").string();
     std::ofstream(file, std::ios::binary) << "int main(void)\r\n{\r\n\treturn 0;\r\n}\r\n";
     session = std::make_unique<Session>(host, mdi, (dir / "bin" / "mirel").string());
+    session->Diff().windows.showBrowser = [this](std::unique_ptr<DiffBrowser> b) {
+      window = std::move(b);
+    };
     ASSERT_EQ(session->Start("/w " + file), StartResult::Running);
     host.Clear();
   }
@@ -96,21 +99,8 @@ class CmsMenu : public ::testing::Test {
   ScriptedHost host;
   MemoryMdi mdi;
   std::unique_ptr<Session> session;
+  std::unique_ptr<DiffBrowser> window;  // the last diff browser window put up
 };
-
-// A browser form as the script saw it.
-struct SeenChanges {
-  std::string title, panel;
-  std::vector<std::string> left, right;
-};
-
-std::function<int(Form&)> LookAtChanges(SeenChanges& seen) {
-  return [&seen](Form& f) {
-    seen = {f.Find(cms_browser::kTitle)->text, f.Find(cms_browser::kPanel)->text,
-            f.Find(cms_browser::kSide1)->items, f.Find(cms_browser::kSide2)->items};
-    return int(cms_browser::kClose);
-  };
-}
 
 TEST_F(CmsMenu, PutEditPutListGetTheFirstRevisionBackAndCompareBoth) {
   // The first put creates the CMS directory once asked.
@@ -147,21 +137,24 @@ TEST_F(CmsMenu, PutEditPutListGetTheFirstRevisionBackAndCompareBoth) {
   EXPECT_EQ(Active().Lines(), (std::vector<std::string>{"int main(void)", "{", "\treturn 0;", "}"}));
   EXPECT_FALSE(Active().Has(kDocModified));
 
-  SeenChanges seen;
   host.forms.push_back([](Form& f) {
     f.Find(cms_menu_form::kRevision1)->value = "1.1";
     f.Find(cms_menu_form::kRevision2)->value = "1.2";
     return kIdOk;
   });
-  host.forms.push_back(LookAtChanges(seen));
   session->Command(1232);
-  EXPECT_EQ(seen.title, "Diff versions 1.1 1.2");
-  EXPECT_EQ(seen.panel, FormatText(238, 1, 1));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->Title(), "Diff versions 1.1 1.2");
+  EXPECT_EQ(window->Panel(), FormatText(238, 1, 1));
+  EXPECT_TRUE(window->StepsRevisions());
   // One changed line, not the whole file: both revisions keep their CR LF line ends.
-  ASSERT_EQ(seen.left.size(), 1u);
-  ASSERT_EQ(seen.right.size(), 1u);
-  EXPECT_NE(seen.left[0].find("int main(void)"), std::string::npos);
-  EXPECT_NE(seen.right[0].find("// two int main(void)"), std::string::npos);
+  const BrowserSide left = window->Side1(), right = window->Side2();
+  ASSERT_EQ(left.lines.size(), 1u);
+  ASSERT_EQ(right.lines.size(), 1u);
+  EXPECT_NE(left.lines[0].find("int main(void)"), std::string::npos);
+  EXPECT_NE(right.lines[0].find("// two int main(void)"), std::string::npos);
+  EXPECT_FALSE(window->NextRevision());
+  EXPECT_EQ(host.Messages().back(), Text(151));
 }
 
 TEST_F(CmsMenu, AGetOverUnsavedChangesAsksBeforeTheyAreLost) {
@@ -214,12 +207,28 @@ TEST_F(CmsMenu, FunctionHistoryListsTheVersionsInWhichTheFunctionChanged) {
   session->Command(1222);
   std::vector<std::string> versions;
   host.texts.push_back("main");
+  // The list opens on the latest version; Diff compares it with the one before and closes it.
   host.forms.push_back([&](Form& f) {
-    versions = f.Find(cms_browser::kVersions)->items;
-    return int(cms_browser::kClose);
+    versions = f.Find(function_history_form::kVersions)->items;
+    return int(function_history_form::kCompare);
   });
   session->Command(1244);
   EXPECT_EQ(versions, (std::vector<std::string>{"1.1", "1.3"}));
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->Title(), "Diff: 1.1 1.3");
+  EXPECT_FALSE(window->StepsRevisions());
+  EXPECT_EQ(window->Side2().heading, "1.3: " + FormatText(53, 1, 3));
+
+  // The first version has none before it: the list stays.
+  window.reset();
+  host.texts.push_back("main");
+  host.forms.push_back([](Form& f) {
+    f.Find(function_history_form::kVersions)->selected = 0;
+    return int(function_history_form::kCompare);
+  });
+  session->Command(1244);
+  EXPECT_EQ(host.Messages().back(), Text(127));
+  EXPECT_FALSE(window);
 }
 
 }  // namespace

@@ -98,6 +98,11 @@ TEST_F(BuildE2eTest, AProjectBuildsAndIsThenUpToDate) {
   EXPECT_TRUE(fs::exists(src + "/vot/hello.exe"));
   EXPECT_EQ(projects->current.buildResult, 0);
   EXPECT_EQ(menu, (std::vector<std::string>{"Stop build", "Make\tF9"}));
+  // Writing the makefile said which file it was processing; that is over with the build.
+  EXPECT_TRUE(std::any_of(host.shown.begin(), host.shown.end(), [](const Shown& s) {
+    return s.kind == Shown::Status && s.text.starts_with("Processing ");
+  }));
+  EXPECT_EQ(host.status, "");
 
   ctx.editorFlags = kTestTargetBeforeDebugging;
   host.Clear();

@@ -26,7 +26,10 @@ TEST_F(MakefileTest, MainAndResourceGiveTheExactMakefile) {
   ASSERT_EQ(GenerateMakefile(*projects), 1);
   EXPECT_EQ(Makefile(), Expand(Read(MIREL_FIXTURES "/project/main_and_res.mak")));
   EXPECT_TRUE(host.Messages().empty());
-  EXPECT_EQ(host.shown.back().text, "Processing res.rc");  // the progress, in the status line here
+  // The progress, in the status line here, goes with the generation.
+  ASSERT_GE(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown[host.shown.size() - 2].text, "Processing res.rc");
+  EXPECT_EQ(host.status, "");
   EXPECT_EQ(projects->generation, GenerationState::Idle);
   // The dependency runs: no shell, the temporary file in the make directory.
   std::string temp = src + "/vot/$x8856455.723";

@@ -199,6 +199,29 @@ TEST_F(SettingsTest, AnIncludePathWithoutSeparatorIsReported) {
                                  "Incorrect value for Include path in the registry\nKey: includePath"}));
 }
 
+TEST_F(SettingsTest, AKeyMadeByAnotherToolBeforeTheFirstStartGetsTheCompilerPathThen) {
+  // As "registry set" does on a new file: the IDE's key, but not the compiler's.
+  Store(kMirelKey, "Tabsize", "8");
+  SettingsLoad loaded = Load();
+  EXPECT_TRUE(host.Messages().empty()) << ::testing::PrintToString(host.Messages());
+  EXPECT_EQ(loaded.compilerRoot, root);
+  EXPECT_EQ(loaded.settings.tabsize, 8);
+  EXPECT_EQ(Stored("Software\\vot\\Compiler", "includepath"), root + "/include");
+  // Later starts, and the project defaults, read it from there.
+  where = {dir + "/elsewhere/mirel", dir};
+  EXPECT_EQ(Load().compilerRoot, root);
+  EXPECT_TRUE(host.Messages().empty());
+
+  // Where the program is not beside a compiler and the user cancels, the load says what is wrong.
+  fs::remove(file);
+  Store(kMirelKey, "Tabsize", "8");
+  SettingsLoad unrepaired = Load();
+  EXPECT_EQ(unrepaired.compilerRoot, dir + "/elsewhere");
+  EXPECT_EQ(host.Messages(), (std::vector<std::string>{
+                                 Text(3963),
+                                 "Incorrect value for Include path in the registry\nKey: includePath"}));
+}
+
 TEST_F(SettingsTest, EveryValueRoundTripsInTheOrderOfTheTable) {
   std::ofstream(root + "/bin/help.hlp") << "help";
   Settings s = DefaultSettings(root, dir);
