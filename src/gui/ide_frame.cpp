@@ -82,10 +82,6 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     FollowCore();
   };
   mdi_->onCloseRequest = [this](ChildId child) {
-    if (binaryWindows_.erase(child)) {
-      mdi_->DestroyChild(child);
-      return true;
-    }
     if (session_->CloseDefinitionWindow(child)) return true;
     Application& app = session_->App();
     if (app.Documents().MayCloseWindow(child)) app.CloseWindow(child);
@@ -129,9 +125,8 @@ void IdeFrame::OpenBinary() {
     delete window;
     return;
   }
-  ChildId child = mdi_->CreateChild(window->windowTitle().toLocal8Bit().toStdString());
-  binaryWindows_.insert(child);
-  mdi_->SetContent(child, window);
+  mdi_->AddWindow(window, QSize(700, 420));
+  window->setFocus();
 }
 
 IdeFrame::~IdeFrame() {

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QObject>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "gui/main_frame.h"
@@ -54,7 +53,6 @@ class IdeFrame : public QObject {
   std::unique_ptr<MainFrame> frame_;
   std::unique_ptr<QtMdi> mdi_;
   std::unique_ptr<Session> session_;
-  std::set<ChildId> binaryWindows_;
   bool runEnded_ = false;  // End() was called
   QFont editorFont_;
 };
