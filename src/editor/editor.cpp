@@ -128,8 +128,32 @@ void Editor::Refresh() {
   }
   for (const auto& v : views_) {
     if (mdi && mdi->Title(v->window) != Title(*v)) mdi->SetTitle(v->window, Title(*v));
-    if (v->set.redraw && requestPaint) requestPaint(*v);
+    NoteChangedRows(*v);
+    if (!v->changed.Empty() && requestPaint) requestPaint(*v);
   }
+}
+
+void Editor::NoteChangedRows(View& view) {
+  const std::uint16_t redraw = view.set.redraw;
+  const std::uint16_t scroll = view.flags & (kViewScrolledUp | kViewScrolledDown);
+  view.set.redraw = 0;
+  view.flags &= static_cast<std::uint16_t>(~scroll);
+  ChangedRows& changed = view.changed;
+  // An edit asks another window of the document for its caret line, which is not the edited
+  // one there; rows noted before a scroll would move with it: such windows are drawn whole.
+  if ((redraw & kRedrawAll) || (redraw && &view != active_) ||
+      scroll == (kViewScrolledUp | kViewScrolledDown) || (scroll && !changed.Empty())) {
+    changed = {0, ChangedRows::kAll, 0};
+    return;
+  }
+  if (scroll == kViewScrolledUp) {
+    changed.shift = 1;
+    changed.Add(view.metrics.rows - 1, view.LastRow());
+  } else if (scroll == kViewScrolledDown) {
+    changed.shift = -1;
+    changed.Add(0, 0);
+  }
+  if (redraw & kRedrawLine) changed.Add(view.caretRow, view.caretRow);
 }
 
 }  // namespace mirel

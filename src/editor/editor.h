@@ -100,13 +100,15 @@ class Editor {
   void SetClientSize(View& view, int width, int height);
 
   // After every action: keeps the active caret visible, updates the status line and the
-  // window titles, and asks for the paints the changes need.
+  // window titles, turns each view's redraw requests into its changed rows, and asks for the
+  // paints of the views that have some.
   void Refresh();
   std::string StatusText(View& view);
   std::string Title(const View& view) const;
   void ComputeMetrics(View& view);
 
  private:
+  void NoteChangedRows(View& view);
   std::vector<std::unique_ptr<View>> views_;
   View* active_ = nullptr;
   std::string shownStatus_;  // the caret's status as last written

@@ -40,6 +40,27 @@ struct ViewMetrics {
   int leftMargin = 0;
 };
 
+// The rows of a window that changed since its front end last took them, [first, last] (a last of
+// kAll: the whole window), and a move of the window's contents by one row (1 up, -1 down) to make
+// before those rows are drawn.
+struct ChangedRows {
+  static constexpr int kAll = 1 << 20;
+  int first = 0, last = -1;
+  int shift = 0;
+
+  bool Empty() const { return last < first && shift == 0; }
+  bool Whole() const { return first == 0 && last >= kAll; }
+  void Add(int from, int to) {
+    if (last < first) {
+      first = from;
+      last = to;
+    } else {
+      first = first < from ? first : from;
+      last = last > to ? last : to;
+    }
+  }
+};
+
 struct View {
   View(ChildId window, Document& doc);
   ~View();
@@ -58,6 +79,7 @@ struct View {
   bool levelDisplay = false;
   int clientWidth = 0, clientHeight = 0;
   ViewMetrics metrics;
+  ChangedRows changed;  // filled by Editor::Refresh, emptied by the front end
   // A drag selection in progress, and where the pointer is while it is outside the window.
   bool dragging = false;
   int dragY = 0;
@@ -66,6 +88,11 @@ struct View {
   int CaretLineNumber() const { return doc->LineNumber(set.caret.line); }
   int TopLineNumber() const { return doc->LineNumber(set.top.line); }
   void RequestRedraw(std::uint16_t what) { set.redraw |= what; }
+  // The last row any part of which lies inside the window.
+  int LastRow() const {
+    const int partial = clientHeight > 0 ? (clientHeight - 1) / metrics.lineHeight : 0;
+    return metrics.rows - 1 > partial ? metrics.rows - 1 : partial;
+  }
 };
 
 }  // namespace mirel

@@ -54,17 +54,18 @@ bool MoveCaretLines(Editor& editor, View& view, int delta) {
 namespace {
 
 // A one-line scroll drawn in SubScroll steps: the rows slide towards their new places a part of
-// a line at a time. The new top line is already set.
-void DrawScrollSteps(Editor& editor, View& view, int direction) {
+// a line at a time. The new top line is already set. False when no steps were drawn.
+bool DrawScrollSteps(Editor& editor, View& view, int direction) {
   const int height = view.metrics.lineHeight;
   const int steps = std::min(editor.subScroll, height);
-  if (steps <= 1 || !editor.paintNow) return;
+  if (steps <= 1 || !editor.paintNow) return false;
   for (int k = 1; k < steps; ++k) {
     view.pixelShift = direction * (height - k * height / steps);
     view.RequestRedraw(kRedrawAll);
     editor.paintNow(view);
   }
   view.pixelShift = 0;
+  return true;
 }
 
 }  // namespace
@@ -76,8 +77,11 @@ void ScrollLines(Editor& editor, View& view, int delta) {
   int newTop = std::clamp(top + delta, 0, std::max(0, doc.lineCount - 1));
   if (newTop == top) return;
   view.set.top = {doc.LineAt(newTop), 0};
-  if (std::abs(newTop - top) == 1) DrawScrollSteps(editor, view, newTop > top ? 1 : -1);
-  view.RequestRedraw(kRedrawAll);
+  // A one-line move without steps shifts what the window shows and draws the uncovered row.
+  if (std::abs(newTop - top) == 1 && !DrawScrollSteps(editor, view, newTop > top ? 1 : -1))
+    view.flags |= newTop > top ? kViewScrolledUp : kViewScrolledDown;
+  else
+    view.RequestRedraw(kRedrawAll);
   // The caret keeps its line while that stays inside the window, else it follows.
   int caret = view.CaretLineNumber();
   int rows = view.metrics.rows;
@@ -119,8 +123,8 @@ void KeepCaretVisible(Editor& editor, View& view) {
     } else {
       int newTop = std::max(0, caret - rows / 2);
       view.set.top = {doc.Empty() ? doc.Head() : doc.LineAt(newTop), 0};
+      view.RequestRedraw(kRedrawAll);
     }
-    view.RequestRedraw(kRedrawAll);
     top = view.TopLineNumber();
   }
   view.caretRow = caret - top;

@@ -136,7 +136,7 @@ std::vector<ColourRun> ColourLine(Editor& editor, View& view, LineRecord* line) 
   return runs;
 }
 
-void PaintView(Editor& editor, View& view, Canvas& canvas) {
+void PaintView(Editor& editor, View& view, Canvas& canvas, int firstRow, int lastRow) {
   Document& doc = *view.doc;
   if (editor.refreshSpans) editor.refreshSpans(doc);
   const ViewMetrics& m = view.metrics;
@@ -158,7 +158,15 @@ void PaintView(Editor& editor, View& view, Canvas& canvas) {
     selection = !(selStartLine == selEndLine && selStartCol == selEndCol);
   }
 
-  if (m.leftMargin > 0) canvas.FillRect({0, 0, m.leftMargin, view.clientHeight}, colours.background);
+  // A smooth scroll's step draws every row, from above the window.
+  if (view.pixelShift != 0) {
+    firstRow = -1;
+    lastRow = ChangedRows::kAll;
+  }
+  if (m.leftMargin > 0)
+    canvas.FillRect({0, std::max(0, firstRow) * m.lineHeight, m.leftMargin,
+                     std::min(view.clientHeight, (std::min(lastRow, view.LastRow()) + 1) * m.lineHeight)},
+                    colours.background);
   LineRecord* line = view.set.top.line ? view.set.top.line : doc.First();
   int number = view.TopLineNumber();
   // A smooth scroll's step shows part of the line above the top as well.
@@ -175,7 +183,15 @@ void PaintView(Editor& editor, View& view, Canvas& canvas) {
   const int bottom = std::max(view.clientHeight, m.lineHeight * m.rows);
   for (int y = firstY; y < bottom; y += m.lineHeight) {
     const Rect rowRect{m.leftMargin, y, width, y + m.lineHeight};
-    if (line == doc.Head() || line == nullptr) {
+    const bool past = line == doc.Head() || line == nullptr;
+    if (y < firstRow * m.lineHeight || y > lastRow * m.lineHeight) {
+      if (!past) {
+        line = line->next;
+        ++number;
+      }
+      continue;
+    }
+    if (past) {
       canvas.FillRect(rowRect, colours.background);
       continue;
     }
@@ -218,8 +234,11 @@ void PaintView(Editor& editor, View& view, Canvas& canvas) {
   Rect caret = CaretRect(editor, view);
   const bool caretShown = editor.Active() == &view && view.pixelShift == 0;
   canvas.PlaceCaret(caret.left, caret.top, caretShown ? caret.Width() : 0, caret.Height());
-  view.set.redraw = 0;
-  view.flags &= static_cast<std::uint16_t>(~(kViewScrolledUp | kViewScrolledDown));
+  // Requests are met only when every row was drawn.
+  if (firstRow <= 0 && lastRow >= view.LastRow()) {
+    view.set.redraw = 0;
+    view.flags &= static_cast<std::uint16_t>(~(kViewScrolledUp | kViewScrolledDown));
+  }
 }
 
 }  // namespace mirel

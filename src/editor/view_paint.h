@@ -25,7 +25,8 @@ void ColourKeywords(const LanguageColouring* language, const EditorColours& colo
                     std::string_view text, int begin, int end, std::vector<ColourRun>& runs);
 // The runs of one line: comment spans, keywords, grey and red lines.
 std::vector<ColourRun> ColourLine(Editor& editor, View& view, LineRecord* line);
-// Paints every row of the view and places the caret; clears the redraw requests.
-void PaintView(Editor& editor, View& view, Canvas& canvas);
+// Paints the rows firstRow to lastRow of the view (every row during a smooth scroll's steps) and
+// places the caret; clears the redraw requests.
+void PaintView(Editor& editor, View& view, Canvas& canvas, int firstRow = 0, int lastRow = ChangedRows::kAll);
 
 }  // namespace mirel

@@ -49,7 +49,7 @@ EditorWindow::EditorWindow(Editor& editor, ChildId window, QWidget* parent)
   blink_ = new QTimer(this);
   connect(blink_, &QTimer::timeout, this, [this] {
     caretOn_ = !caretOn_;
-    update();
+    update(caretRect_);
   });
   // A flash time of 0 is the desktop's wish for a caret that does not blink.
   if (QApplication::cursorFlashTime() > 0) blink_->start(QApplication::cursorFlashTime() / 2);
@@ -80,13 +80,46 @@ int EditorWindow::VirtualKey(int key) {
 }
 
 void EditorWindow::After() {
-  editor_.Refresh();
   caretOn_ = true;
-  update();
+  editor_.Refresh();
+  InvalidateCaret();
+  ShowBar();
   if (changed) changed();
 }
 
-void EditorWindow::paintEvent(QPaintEvent*) {
+void EditorWindow::InvalidateCaret() {
+  update(caretRect_);
+  if (View* v = GetView()) {
+    const Rect caret = CaretRect(editor_, *v);
+    update(QRect(caret.left, caret.top, caret.Width(), caret.Height()));
+  }
+}
+
+void EditorWindow::ShowChanges() {
+  View* v = GetView();
+  if (!v) return;
+  const ChangedRows rows = v->changed;
+  v->changed = {};
+  if (rows.Whole()) {
+    update();
+    return;
+  }
+  const int rowHeight = v->metrics.lineHeight;
+  if (rows.shift != 0) {
+    // The text moves by a row, and the caret drawn on it with it: that image is wiped where it
+    // went.
+    scroll(0, -rows.shift * rowHeight, QRect(0, 0, v->clientWidth, v->clientHeight));
+    update(caretRect_.translated(0, -rows.shift * rowHeight));
+  }
+  if (rows.last >= rows.first) {
+    const int last = std::min(rows.last, v->LastRow());
+    update(QRect(0, rows.first * rowHeight, width(), (last - rows.first + 1) * rowHeight));
+  }
+  InvalidateCaret();
+  ShowBar();
+}
+
+void EditorWindow::paintEvent(QPaintEvent* event) {
   View* v = GetView();
   QPainter painter(this);
   if (!v) {
@@ -101,11 +134,23 @@ void EditorWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(v->clientWidth, 0, width() - v->clientWidth, height()),
                      QColor(RedOf(back), GreenOf(back), BlueOf(back)));
   }
-  PaintView(editor_, *v, canvas);
-  if (caretOn_ && hasFocus() && canvas.Caret().width() > 0) {
+  // Only the rows under the invalid part of the text are drawn (the scroll bar's strip asks for
+  // none of them).
+  const QRect text = (event->region() & QRect(0, 0, v->clientWidth, height())).boundingRect();
+  if (text.isEmpty()) return;
+  const int rowHeight = v->metrics.lineHeight;
+  PaintView(editor_, *v, canvas, text.top() / rowHeight, text.bottom() / rowHeight);
+  caretRect_ = canvas.Caret().width() > 0 ? canvas.Caret() : QRect();
+  if (caretOn_ && hasFocus() && !caretRect_.isEmpty()) {
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.fillRect(canvas.Caret(), Qt::black);
+    painter.fillRect(caretRect_, Qt::black);
   }
+}
+
+void EditorWindow::ShowBar() {
+  View* v = GetView();
+  if (!v) return;
+  const ScrollBarState state = VerticalBar(*v);
   updatingBar_ = true;
   bar_->setVisible(state.visible);
   bar_->setRange(0, state.maximum);
@@ -214,7 +259,8 @@ void EditorWindow::wheelEvent(QWheelEvent* event) {
   if (View* v = GetView()) {
     ViewWheel(editor_, *v, event->angleDelta().y() > 0 ? -3 : 3);
     editor_.Refresh();
-    update();
+    InvalidateCaret();
+    ShowBar();
   }
 }
 
@@ -222,6 +268,7 @@ void EditorWindow::resizeEvent(QResizeEvent*) {
   int barWidth = bar_->sizeHint().width();
   bar_->setGeometry(width() - barWidth, 0, barWidth, height());
   if (View* v = GetView()) editor_.SetClientSize(*v, width() - barWidth, height());
+  ShowBar();
 }
 
 void EditorWindow::focusInEvent(QFocusEvent* event) {
@@ -230,6 +277,11 @@ void EditorWindow::focusInEvent(QFocusEvent* event) {
     editor_.MakeCurrent(*v);
     After();
   }
+}
+
+void EditorWindow::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update(caretRect_);  // the caret is drawn only in the window with the focus
 }
 
 }  // namespace mirel

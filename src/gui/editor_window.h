@@ -32,6 +32,9 @@ class EditorWindow : public QWidget {
   int ChooseAtCaret(const std::vector<std::string>& texts);
   // The core's context menu for the caret, shown at the caret.
   void ShowContextMenu();
+  // Invalidates what the core noted as changed in the view (its changed rows, a one-row move of
+  // the contents) and where the caret was and is now.
+  void ShowChanges();
   // Qt's key to the virtual-key code the key table is written in (0 when none).
   static int VirtualKey(int qtKey);
 
@@ -46,15 +49,21 @@ class EditorWindow : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab is typed, not a focus move
 
  private:
   void After();
+  // Where the caret was last drawn, and where it stands now.
+  void InvalidateCaret();
+  // The scroll bar as the core computes it for the view.
+  void ShowBar();
   Editor& editor_;
   ChildId window_;
   QScrollBar* bar_;
   QTimer* blink_;
   bool caretOn_ = true;
+  QRect caretRect_;  // where the last paint put the caret
   bool updatingBar_ = false;
 };
 

@@ -54,6 +54,11 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     mdi_->SetContent(view.window, window);
   };
   editor.requestPaint = [this](View& view) {
+    if (EditorWindow* window = EditorWindowOf(view.window)) {
+      window->ShowChanges();
+      return;
+    }
+    view.changed = {};
     if (QMdiSubWindow* sub = mdi_->SubWindow(view.window))
       if (QWidget* w = sub->widget()) w->update();
   };

@@ -1,6 +1,8 @@
 #include "language/language_support.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "language/c_functions.h"
 #include "language/document_lines.h"
@@ -112,7 +114,15 @@ const std::vector<CommentSpan>& LanguageSupport::CommentSpansOf(Document& doc) {
 void LanguageSupport::Changed(Document& doc, LineRecord* line, int, int) {
   if (!doc.language) return;
   // Spans an edit dropped are read again in full; otherwise the typed line is enough.
+  auto spanLines = [&doc] {
+    std::vector<std::pair<const LineRecord*, const LineRecord*>> lines;
+    for (const CommentSpan& span : doc.commentSpans) lines.emplace_back(span.start.line, span.end.line);
+    return lines;
+  };
+  const auto before = spanLines();
   ScanCommentSpans(doc, line, line);
+  // A comment opened or closed on the line recolours the lines after it as well.
+  if (spanLines() != before) doc.RequestRedraw(kRedrawAll);
 }
 
 std::string LanguageSupport::CheckBeforeSave(Document& doc) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "editor/editor.h"
 #include "editor/undo.h"
@@ -175,13 +176,58 @@ TEST_F(ViewTest, ScrollBarOfALongDocumentAndOneRowScrolls) {
   EXPECT_TRUE(bar.visible);
   EXPECT_EQ(bar.maximum, 4001);
   EXPECT_EQ(bar.scale, 10);
+  editor.Refresh();
+  v.changed = {};  // the window took its first paint
   for (int i = 0; i < 10; ++i) ViewKeyDown(editor, v, vk::Down, 0);
   editor.Refresh();
   EXPECT_EQ(v.TopLineNumber(), 1);
-  EXPECT_TRUE(v.flags & kViewScrolledUp);
+  EXPECT_EQ(v.changed.shift, 1);
   ScrollBarCommand(editor, v, ScrollAction::Thumb, 2000);
   editor.Refresh();
   EXPECT_EQ(v.CaretLineNumber(), 20000);
+}
+
+// What Refresh notes as changed after each action, the window consumed before it: one row for
+// a typed character or a one-row scroll, the whole window for a split line or a long jump.
+TEST_F(ViewTest, RefreshNotesOnlyTheRowsThatChanged) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line" + std::to_string(i) + "\n";
+  View& v = Open("a.c", text);
+  struct Case {
+    const char* action;
+    std::function<void()> act;
+    int first, last, shift;
+  };
+  const int all = ChangedRows::kAll;
+  const Case cases[] = {
+      {"typed character on row 3", [&] { GoToLineNumber(editor, v, 3); editor.Refresh(); v.changed = {};
+                                          ViewChar(editor, v, 'x', 0); }, 3, 3, 0},
+      {"caret within its line", [&] { ViewKeyDown(editor, v, vk::Left, 0); }, 0, -1, 0},
+      {"scroll bar line down", [&] { ScrollBarCommand(editor, v, ScrollAction::LineDown); }, 9, 9, 1},
+      {"scroll bar line up", [&] { ScrollBarCommand(editor, v, ScrollAction::LineUp); }, 0, 0, -1},
+      {"caret down off the last row", [&] { GoToLineNumber(editor, v, 9); editor.Refresh(); v.changed = {};
+                                            ViewKeyDown(editor, v, vk::Down, 0); }, 9, 9, 1},
+      {"line split", [&] { ViewChar(editor, v, '\r', 0); }, 0, all, 0},
+      {"jump far down", [&] { GoToLineNumber(editor, v, 35); }, 0, all, 0},
+  };
+  for (const Case& c : cases) {
+    editor.Refresh();
+    v.changed = {};
+    c.act();
+    editor.Refresh();
+    EXPECT_EQ(v.changed.first, c.first) << c.action;
+    EXPECT_EQ(v.changed.last, c.last) << c.action;
+    EXPECT_EQ(v.changed.shift, c.shift) << c.action;
+  }
+  // The window paints just the noted row.
+  v.changed = {};
+  ScrollBarCommand(editor, v, ScrollAction::LineDown);
+  editor.Refresh();
+  RecordingCanvas canvas;
+  PaintView(editor, v, canvas, v.changed.first, v.changed.last);
+  ASSERT_EQ(canvas.runs.size(), 1u);
+  EXPECT_EQ(canvas.runs[0].y, 9 * 15);
+  EXPECT_EQ(canvas.runs[0].text.rfind("line", 0), 0u);
 }
 
 TEST_F(ViewTest, CaretWidthEdgeClickAndSelectionPaint) {

@@ -71,12 +71,16 @@ TEST_F(LanguageSupportTest, TypingKeepsCommentSpansCurrent) {
   Document& doc = MakeDoc("/x/a.c", {"int a; /", "int b;", "end */ int c;"});
   EXPECT_EQ(Spans(doc), "");
   PutCaret(doc, 0, 8);
+  doc.saved.redraw = 0;
   ASSERT_EQ(InsertChar(ctx, doc, '*', 1), 1);  // "/*" opens a comment up to line 2
   EXPECT_EQ(Spans(doc), "0.7-2.6");
-  // Typing inside the comment moves its end with the text.
+  EXPECT_EQ(doc.saved.redraw & kRedrawAll, kRedrawAll) << "the lines below turn to comment";
+  // Typing inside the comment moves its end with the text; only the typed line is redrawn.
   PutCaret(doc, 2, 0);
+  doc.saved.redraw = 0;
   ASSERT_EQ(InsertChar(ctx, doc, 'x', 2), 1);
   EXPECT_EQ(Spans(doc), "0.7-2.8");
+  EXPECT_EQ(doc.saved.redraw, kRedrawLine);
   // A split moves the spans with the text; a dropped flag makes the next reader rescan.
   PutCaret(doc, 1, 3);
   ASSERT_EQ(SplitLine(ctx, doc, 1, false), 1);
