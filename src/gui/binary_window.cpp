@@ -1,5 +1,6 @@
 #include "gui/binary_window.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -10,6 +11,8 @@
 
 #include "binedit/binary_dialogs.h"
 #include "platform/paths.h"
+#include "shell/catalogue.h"
+#include "shell/messages.h"
 
 namespace mirel {
 
@@ -93,6 +96,17 @@ void BinaryWindow::resizeEvent(QResizeEvent* event) {
 void BinaryWindow::wheelEvent(QWheelEvent* event) {
   view_.ScrollRows(event->angleDelta().y() > 0 ? -3 : 3);
   Refresh();
+}
+
+void BinaryWindow::closeEvent(QCloseEvent* event) {
+  if (view_.File().Modified()) {
+    const Answer answer = AskYesNoCancel(host_, FormatText(1209, view_.File().Name().c_str()));
+    if (answer == Answer::Cancel || (answer == Answer::Yes && !view_.Save())) {
+      event->ignore();
+      return;
+    }
+  }
+  event->accept();
 }
 
 void BinaryWindow::contextMenuEvent(QContextMenuEvent* event) {

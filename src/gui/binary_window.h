@@ -26,6 +26,8 @@ class BinaryWindow : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Changed bytes are not lost by closing: the user saves, drops them or keeps the window.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   Host& host_;

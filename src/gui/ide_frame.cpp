@@ -96,6 +96,13 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   frame_->installEventFilter(this);
   frame_->setAcceptDrops(true);
   session_->App().Dispatcher().Commands().Register(1200, [this](CommandId, std::intptr_t) { OpenBinary(); });
+  session_->App().Hooks().otherWindowsMayClose = [this] {
+    for (QMdiSubWindow* sub : frame_->Mdi()->subWindowList()) {
+      auto* binary = qobject_cast<BinaryWindow*>(sub->widget());
+      if (binary && binary->View().File().Modified() && !sub->close()) return false;
+    }
+    return true;
+  };
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
   ConnectDiff();
   BuildMenus();

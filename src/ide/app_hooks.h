@@ -55,6 +55,8 @@ struct AppHooks {
   std::function<bool()> toolExists;
   std::function<bool()> toolMayClose;
   std::function<int(std::uint16_t id, std::intptr_t arg)> sendToTool;
+  // The front end's own windows with unsaved work (the binary editor): false keeps the run going.
+  std::function<bool()> otherWindowsMayClose;
   // Programs: the exit status of a program run to its end (-1 when it could not start), and a
   // program started on its own.
   std::function<int(const std::vector<std::string>& argv)> runAndWait;

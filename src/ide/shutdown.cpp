@@ -35,6 +35,7 @@ bool Application::MayClose() {
   }
   if (hooks_.toolExists && hooks_.toolExists() && hooks_.toolMayClose && !hooks_.toolMayClose())
     return false;
+  if (hooks_.otherWindowsMayClose && !hooks_.otherWindowsMayClose()) return false;
 
   std::vector<DocumentId> modified;
   for (const auto& w : state_.windows) {

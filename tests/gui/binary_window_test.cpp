@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,32 @@ TEST(BinaryWindow, OpensAGigabyteFileAtOnceAndScrolls) {
   QTest::keyClick(&window, Qt::Key_Home);
   QTest::keyClick(&window, Qt::Key_PageDown);
   EXPECT_EQ(window.View().Offset(), 16u * window.View().RowsPerPage());
+  std::filesystem::remove(name);
+}
+
+TEST(BinaryWindow, ClosingWithChangedBytesAsksFirst) {
+  TestApp();
+  auto name = (std::filesystem::temp_directory_path() / "mirel-close.bin").string();
+  std::ofstream(name, std::ios::binary) << "abcd";
+  auto onDisk = [&name] {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ScriptedHost host;
+  QMdiArea area;
+  auto* window = new BinaryWindow(host);
+  ASSERT_TRUE(window->Open(name));
+  QMdiSubWindow* sub = area.addSubWindow(window);
+  area.show();
+  window->View().File().Overwrite(0, "X");
+
+  host.answers = {Answer::Cancel};
+  EXPECT_FALSE(sub->close());  // kept, changes and all
+  EXPECT_TRUE(window->View().File().Modified());
+
+  host.answers = {Answer::Yes};
+  EXPECT_TRUE(sub->close());
+  EXPECT_EQ(onDisk(), "Xbcd");
   std::filesystem::remove(name);
 }
 
