@@ -63,6 +63,8 @@ class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
     options.systemDir = options_.systemDir;
     options.debugged = true;
     options.output = options_.output;
+    options.input = options_.input;
+    options.interruptibleInput = true;
     std::string error;
     uint32_t code = 0;
     machine_ = Machine::Create(options, error, &code);
@@ -324,6 +326,7 @@ std::unique_ptr<AttachableRun> AttachableRun::Start(const MachineOptions& option
                                                     std::string& error) {
   MachineOptions undebugged = options;
   undebugged.debugged = false;
+  undebugged.interruptibleInput = true;  // a debugger may come and stop it while it waits
   auto machine = Machine::Create(undebugged, error);
   if (!machine) return nullptr;
   return std::make_unique<EmulatorDebugTarget>(std::move(machine));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "emu/command_line.h"
+#include "emu/guest_input.h"
 #include "emu/host_functions.h"
 
 namespace mirel::emu {
@@ -88,6 +89,7 @@ bool Machine::SetUpCpu(std::string& error) {
 bool Machine::Start(std::string& error) {
   if (!SetUpCpu(error)) return false;
   runtime_.argv = SplitCommandLine(options_.commandLine);
+  runtime_.interruptibleInput = options_.interruptibleInput;
   if (runtime_.argv.empty()) {
     error = "no program named";
     loadError_ = ERROR_FILE_NOT_FOUND;
@@ -291,10 +293,10 @@ uint32_t Machine::SetLastError(uint32_t error) {
 
 // ---------------------------------------------------------------- running
 
-void Machine::Interrupt() {
-  interrupted_ = true;
-  uc_emu_stop(uc_);
-}
+// Only a flag: uc_emu_stop from another thread makes the CPU re-run the start of the current
+// translation block, which changes the program's results. The code hook stops the run at the
+// next instruction boundary instead.
+void Machine::Interrupt() { interrupted_.store(true, std::memory_order_relaxed); }
 
 RunResult Machine::Run(DEBUG_EVENT& event) {
   for (;;) {
@@ -500,6 +502,13 @@ void Machine::HandleHostCall(uint32_t stub) {
   bool returns = true;
   try {
     function(call);
+  } catch (const InputWait& wait) {
+    // Made again from the start once input arrives; meanwhile other threads run and a
+    // debugger can stop the program.
+    FinishInputCall(runtime_, true);
+    SetReg(UC_X86_REG_EIP, stub);
+    Block([fd = wait.fd] { return InputReady(fd); });
+    return;
   } catch (const GuestFault& fault) {
     EXCEPTION_RECORD r;
     r.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
@@ -511,6 +520,7 @@ void Machine::HandleHostCall(uint32_t stub) {
     RaiseException(r);
     returns = false;
   }
+  FinishInputCall(runtime_, false);
   if (returns && current_ == thread && !thread->exited && !thread->ready && !thread->wakeAt &&
       call.Result())
     SetReg(UC_X86_REG_EAX, *call.Result());
@@ -653,6 +663,7 @@ CONTEXT Machine::CaptureContext() {
   c.Dr3 = current_->dr[3];
   c.Dr6 = current_->dr6;
   c.Dr7 = current_->dr7;
+  SaveFloatingPoint(c.FloatSave);
   c.SegGs = Reg(UC_X86_REG_GS);
   c.SegFs = Reg(UC_X86_REG_FS);
   c.SegEs = Reg(UC_X86_REG_ES);
@@ -689,6 +700,8 @@ void Machine::ApplyContext(const CONTEXT& c, uint32_t flags) {
     SetReg(UC_X86_REG_ECX, c.Ecx);
     SetReg(UC_X86_REG_EAX, c.Eax);
   }
+  if ((flags & CONTEXT_FLOATING_POINT) == CONTEXT_FLOATING_POINT)
+    RestoreFloatingPoint(c.FloatSave);
   if ((flags & CONTEXT_DEBUG_REGISTERS) == CONTEXT_DEBUG_REGISTERS) {
     current_->dr[0] = c.Dr0;
     current_->dr[1] = c.Dr1;
@@ -698,6 +711,63 @@ void Machine::ApplyContext(const CONTEXT& c, uint32_t flags) {
     current_->dr7 = c.Dr7;
     UpdateWatchHooks();
   }
+}
+
+// FloatSave is the x87 state as FNSAVE stores it: control, status and tag words, the last
+// instruction and operand pointers, then ST(0) to ST(7) of 10 bytes each.
+namespace {
+constexpr size_t kFloatControl = 0, kFloatStatus = 4, kFloatTag = 8, kFloatErrorOffset = 12,
+                 kFloatErrorSelector = 16, kFloatDataOffset = 20, kFloatDataSelector = 24,
+                 kFloatRegisters = 28;
+}  // namespace
+
+void Machine::SaveFloatingPoint(uint8_t* area) {
+  std::memset(area, 0, kSizeOfFloatSave);
+  auto put = [&](size_t offset, uint32_t value) { std::memcpy(area + offset, &value, 4); };
+  uint16_t control = 0, status = 0, tag = 0, selector = 0, opcode = 0, dataSelector = 0;
+  uint64_t instruction = 0, data = 0;
+  uc_reg_read(uc_, UC_X86_REG_FPCW, &control);
+  uc_reg_read(uc_, UC_X86_REG_FPSW, &status);
+  uc_reg_read(uc_, UC_X86_REG_FPTAG, &tag);
+  uc_reg_read(uc_, UC_X86_REG_FIP, &instruction);
+  uc_reg_read(uc_, UC_X86_REG_FCS, &selector);
+  uc_reg_read(uc_, UC_X86_REG_FOP, &opcode);
+  uc_reg_read(uc_, UC_X86_REG_FDP, &data);
+  uc_reg_read(uc_, UC_X86_REG_FDS, &dataSelector);
+  put(kFloatControl, 0xFFFF0000u | control);
+  put(kFloatStatus, 0xFFFF0000u | status);
+  put(kFloatTag, 0xFFFF0000u | tag);
+  put(kFloatErrorOffset, static_cast<uint32_t>(instruction));
+  put(kFloatErrorSelector, selector | uint32_t(opcode & 0x7FF) << 16);
+  put(kFloatDataOffset, static_cast<uint32_t>(data));
+  put(kFloatDataSelector, 0xFFFF0000u | dataSelector);
+  for (int i = 0; i < 8; ++i) uc_reg_read(uc_, UC_X86_REG_ST0 + i, area + kFloatRegisters + 10 * i);
+}
+
+void Machine::RestoreFloatingPoint(const uint8_t* area) {
+  auto get = [&](size_t offset) {
+    uint32_t value;
+    std::memcpy(&value, area + offset, 4);
+    return value;
+  };
+  uint16_t control = static_cast<uint16_t>(get(kFloatControl));
+  uint16_t status = static_cast<uint16_t>(get(kFloatStatus));
+  uint16_t tag = static_cast<uint16_t>(get(kFloatTag));
+  uint64_t instruction = get(kFloatErrorOffset), data = get(kFloatDataOffset);
+  uint16_t selector = static_cast<uint16_t>(get(kFloatErrorSelector));
+  uint16_t opcode = static_cast<uint16_t>((get(kFloatErrorSelector) >> 16) & 0x7FF);
+  uint16_t dataSelector = static_cast<uint16_t>(get(kFloatDataSelector));
+  uc_reg_write(uc_, UC_X86_REG_FPCW, &control);
+  // The status word carries the stack top, which the ST registers are counted from.
+  uc_reg_write(uc_, UC_X86_REG_FPSW, &status);
+  for (int i = 0; i < 8; ++i)
+    uc_reg_write(uc_, UC_X86_REG_ST0 + i, area + kFloatRegisters + 10 * i);
+  uc_reg_write(uc_, UC_X86_REG_FPTAG, &tag);
+  uc_reg_write(uc_, UC_X86_REG_FIP, &instruction);
+  uc_reg_write(uc_, UC_X86_REG_FCS, &selector);
+  uc_reg_write(uc_, UC_X86_REG_FOP, &opcode);
+  uc_reg_write(uc_, UC_X86_REG_FDP, &data);
+  uc_reg_write(uc_, UC_X86_REG_FDS, &dataSelector);
 }
 
 bool Machine::GetContext(Thread& thread, CONTEXT& context) {
@@ -722,14 +792,21 @@ bool Machine::GetContext(Thread& thread, CONTEXT& context) {
     context.Dr3 = full.Dr3, context.Dr6 = full.Dr6, context.Dr7 = full.Dr7;
   }
   if ((flags & CONTEXT_FLOATING_POINT) == CONTEXT_FLOATING_POINT)
-    std::memset(context.FloatSave, 0, sizeof context.FloatSave);
+    std::memcpy(context.FloatSave, full.FloatSave, sizeof context.FloatSave);
   return true;
 }
 
 bool Machine::SetContext(Thread& thread, const CONTEXT& context) {
   if (thread.exited) return false;
   Activate(thread);
+  uint32_t eip = Reg(UC_X86_REG_EIP);
   ApplyContext(context, context.ContextFlags);
+  // A thread its debugger sends elsewhere no longer waits where it was (for input, say).
+  if ((context.ContextFlags & CONTEXT_CONTROL) == CONTEXT_CONTROL && context.Eip != eip) {
+    thread.ready = nullptr;
+    thread.wakeAt.reset();
+    thread.timedOut = nullptr;
+  }
   return true;
 }
 
@@ -779,6 +856,10 @@ void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
   // A data breakpoint traps after the accessing instruction: here, before the next one.
   if (m->stop_.dr6 && m->stop_.kind == Stop::None) {
     m->stop_.kind = Stop::Watch;
+    uc_emu_stop(uc);
+    return;
+  }
+  if (m->interrupted_.load(std::memory_order_relaxed)) {
     uc_emu_stop(uc);
     return;
   }

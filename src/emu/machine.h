@@ -2,7 +2,8 @@
 // One emulated 32-bit Windows process: the CPU (Unicorn), its memory, modules and threads,
 // the exceptions the processor raises and the debug events a debugger sees. Single-threaded:
 // Run() executes guest code until something must be reported; everything else is called
-// between runs (or from another thread only through Interrupt()).
+// between runs (or from another thread only through Interrupt(), which the CPU's own code
+// hook acts on).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,9 @@ struct MachineOptions {
   std::string directory;    // start directory; empty: the host's current one
   std::string systemDir;    // where kernel32.dll and msvcrt.dll of our own live
   bool debugged = false;    // report debug events and stop for them
+  int input = 0;            // the program's standard input (a descriptor the caller keeps open)
+  // Reads that would block wait outside the CPU, so that a debugger can stop the program.
+  bool interruptibleInput = false;
   // Guest console output (fd 1 or 2); unset: the host's own standard streams.
   std::function<void(int fd, std::string_view text)> output;
 };
@@ -206,6 +210,8 @@ class Machine {
   void EndProcess(uint32_t exitCode);
   CONTEXT CaptureContext();
   void ApplyContext(const CONTEXT& context, uint32_t flags);
+  void SaveFloatingPoint(uint8_t* area);
+  void RestoreFloatingPoint(const uint8_t* area);
   void UpdateWatchHooks();
   bool AnyBreakpointArmed(const Thread& thread) const;
 

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "emu/guest_format.h"
+#include "emu/guest_input.h"
 #include "emu/guest_scan.h"
 #include "emu/host_functions.h"
 
@@ -72,7 +73,8 @@ GuestFile* FileOf(Machine& m, uint32_t file) {
   uint32_t iob = Iob(m);
   if (iob && file >= iob && file < iob + 3 * kFileSize && (file - iob) % kFileSize == 0) {
     GuestFile& f = r.files[file];
-    f.fd = static_cast<int>((file - iob) / kFileSize);
+    int index = static_cast<int>((file - iob) / kFileSize);
+    f.fd = index == 0 ? m.Options().input : index;
     return &f;
   }
   return nullptr;
@@ -94,19 +96,7 @@ bool WriteTo(Machine& m, GuestFile& f, std::string_view text) {
   return true;
 }
 
-int ReadByte(GuestFile& f) {
-  if (f.pushedBack >= 0) {
-    int c = f.pushedBack;
-    f.pushedBack = -1;
-    return c;
-  }
-  unsigned char c;
-  ssize_t n = ::read(f.fd, &c, 1);
-  if (n == 1) return c;
-  if (n == 0) f.eof = true;
-  else f.error = true;
-  return kEof;
-}
+int ReadByte(Machine& m, GuestFile& f) { return TakeInputByte(m.Runtime(), f); }
 
 // ---- start-up and exit
 
@@ -294,8 +284,8 @@ void LegacyVsnprintfFn(HostCall& c) {
 
 // ---- formatted input
 
-ScanSource StreamSource(GuestFile& f) {
-  return ScanSource{[&f] { return ReadByte(f); }, [&f](int c) {
+ScanSource StreamSource(Machine& m, GuestFile& f) {
+  return ScanSource{[&m, &f] { return ReadByte(m, f); }, [&f](int c) {
                       f.pushedBack = c;
                       f.eof = false;
                     }};
@@ -307,7 +297,7 @@ void Scan(HostCall& c, uint32_t file, uint32_t format, uint32_t args) {
     c.Return(static_cast<uint32_t>(kEof));
     return;
   }
-  ScanSource source = StreamSource(*f);
+  ScanSource source = StreamSource(c.m, *f);
   c.Return(static_cast<uint32_t>(ScanGuest(c.m, c.m.String(format), args, source)));
 }
 
@@ -356,12 +346,12 @@ void FflushFn(HostCall& c) { c.Return(0); }
 
 void FgetcFn(HostCall& c) {
   GuestFile* f = FileOf(c.m, c.Arg(0));
-  c.Return(static_cast<uint32_t>(f ? ReadByte(*f) : kEof));
+  c.Return(static_cast<uint32_t>(f ? ReadByte(c.m, *f) : kEof));
 }
 
 void GetcharFn(HostCall& c) {
   GuestFile* f = FileOf(c.m, Iob(c.m));
-  c.Return(static_cast<uint32_t>(f ? ReadByte(*f) : kEof));
+  c.Return(static_cast<uint32_t>(f ? ReadByte(c.m, *f) : kEof));
 }
 
 void UngetcFn(HostCall& c) {
@@ -386,7 +376,7 @@ void FgetsFn(HostCall& c) {
   }
   std::string line;
   while (static_cast<int>(line.size()) < size - 1) {
-    int ch = ReadByte(*f);
+    int ch = ReadByte(c.m, *f);
     if (ch == kEof) break;
     line.push_back(static_cast<char>(ch));
     if (ch == '\n') break;
@@ -409,7 +399,7 @@ void FreadFn(HostCall& c) {
   }
   std::string bytes;
   while (bytes.size() < size) {
-    int ch = ReadByte(*f);
+    int ch = ReadByte(c.m, *f);
     if (ch == kEof) break;
     bytes.push_back(static_cast<char>(ch));
   }

@@ -14,6 +14,13 @@ struct GuestFile {
   bool eof = false;
   bool error = false;
   int pushedBack = -1;  // ungetc
+  int mayWait = -1;     // reads may have to wait (not a regular file); -1: not known yet
+  // Input taken by a host call that then had to wait: read again first.
+  std::string givenBack;
+  // The current host call's reads, given back if it has to wait.
+  bool inCall = false;
+  std::string takenInCall;
+  int pushedBackAtCall = -1;
 };
 
 struct RecursiveLock {
@@ -26,6 +33,8 @@ struct RuntimeState {
   std::vector<uint32_t> atExit;         // guest functions, called last first
   std::map<int, uint32_t> signals;      // signal number -> guest handler
   std::map<uint32_t, GuestFile> files;  // guest FILE address -> host stream
+  std::vector<GuestFile*> readers;      // streams read by the current host call
+  bool interruptibleInput = false;      // a read that would block waits outside the CPU
   uint32_t iob = 0;                     // msvcrt's _iob[3]
   uint32_t unhandledFilter = 0;
   uint64_t tlsSlotsUsed = 0;            // TlsAlloc bitmap

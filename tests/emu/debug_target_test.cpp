@@ -1,6 +1,7 @@
 // The debugging interface as the debug engine drives it: events in the order the system
 // gives them, breakpoints, single steps, data breakpoints, page protection and exceptions.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -15,9 +16,10 @@ constexpr uint32_t kWait = 20000;
 
 class Session {
  public:
-  explicit Session(const std::string& commandLine) {
+  explicit Session(const std::string& commandLine, int input = 0) {
     DebugTargetOptions options;
     options.systemDir = EMU_SYSTEM_DIR;
+    options.input = input;
     options.output = [this](int, std::string_view text) { output.append(text); };
     target = MakeEmulatorDebugTarget(options);
     started = target->CreateProcessA(commandLine, EMU_PROGRAMS);
@@ -51,6 +53,22 @@ class Session {
     }
     ADD_FAILURE() << "event never came";
     return {};
+  }
+
+  // Continues the events of the start-up: the program runs on its own afterwards.
+  void PassInitialBreakpoint() {
+    RunTo(EXCEPTION_DEBUG_EVENT, EXCEPTION_BREAKPOINT);
+    Continue();
+  }
+
+  // Waits for the end, continuing every event on the way.
+  uint32_t WaitForExit() {
+    for (;;) {
+      DEBUG_EVENT e = Next();
+      if (e.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) return e.ExitProcess.dwExitCode;
+      if (e.dwDebugEventCode == 0) return 0xFFFFFFFF;
+      Continue();
+    }
   }
 
   CONTEXT Context(uint32_t flags = CONTEXT_ALL) {
@@ -372,6 +390,81 @@ TEST(DebugTarget, ThreadsComeAndGoWithEvents) {
   EXPECT_EQ(created, 2);
   EXPECT_EQ(exited, 2);
   EXPECT_EQ(s.output, "total 6000 codes 1 2\n");
+}
+
+// Every debugger call stops the program between two instructions: none of them may change
+// what it computes.
+TEST(DebugTarget, CallsWhileTheProgramRunsLeaveItsResultExact) {
+  uint32_t expected = 0;
+  for (uint32_t i = 0; i < 1500000; ++i) expected = expected * 31 + (i ^ (expected >> 3));
+  Session s("summer.exe");
+  ASSERT_TRUE(s.started);
+  s.PassInitialBreakpoint();
+  int calls = 0;
+  DEBUG_EVENT e;
+  for (; calls < 300 && !s.target->WaitForDebugEvent(e, 0); ++calls) {
+    ASSERT_NE(s.target->SuspendThread(s.created.hThread), 0xFFFFFFFFu);
+    CONTEXT c = s.Context(CONTEXT_FULL);
+    uint8_t code[16];
+    EXPECT_TRUE(s.target->ReadProcessMemory(c.Eip, code, sizeof code, nullptr));
+    ASSERT_NE(s.target->ResumeThread(s.created.hThread), 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(calls, 300) << "the program ended too soon";
+  if (calls == 300) e = s.Next();
+  s.last = e;
+  while (e.dwDebugEventCode != EXIT_PROCESS_DEBUG_EVENT && e.dwDebugEventCode != 0) {
+    s.Continue();
+    e = s.Next();
+  }
+  EXPECT_EQ(s.output, std::to_string(expected) + "\n");
+}
+
+// The debugger chooses the program's input, and can stop it while it waits for a line.
+TEST(DebugTarget, ProgramWaitingForInputCanBeSuspended) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  Session s("reader.exe", pipeEnds[0]);
+  ASSERT_TRUE(s.started);
+  s.PassInitialBreakpoint();
+  ASSERT_EQ(::write(pipeEnds[1], "ab", 2), 2);  // half a line: the read waits for the rest
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_NE(s.target->SuspendThread(s.created.hThread), 0xFFFFFFFFu);
+    s.Context(CONTEXT_CONTROL);
+    ASSERT_NE(s.target->ResumeThread(s.created.hThread), 0xFFFFFFFFu);
+  }
+  ASSERT_EQ(::write(pipeEnds[1], "c\nd\n", 4), 4);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(s.WaitForExit(), 2u);
+  EXPECT_EQ(s.output, "1:abc\n2:d\n");
+  ::close(pipeEnds[0]);
+}
+
+// The x87 registers are part of the context, both ways.
+TEST(DebugTarget, FloatSaveHoldsTheX87Registers) {
+  Session s("fpu.exe");
+  ASSERT_TRUE(s.started);
+  s.PassInitialBreakpoint();
+  s.RunTo(EXCEPTION_DEBUG_EVENT, EXCEPTION_BREAKPOINT);
+  CONTEXT c = s.Context(CONTEXT_FLOATING_POINT);
+  auto word = [&](size_t offset) {
+    uint32_t v;
+    std::memcpy(&v, c.FloatSave + offset, 4);
+    return v;
+  };
+  const uint8_t one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
+  EXPECT_EQ(std::memcmp(c.FloatSave + 28, one, 10), 0);  // ST(0)
+  uint32_t top = (word(4) >> 11) & 7;
+  EXPECT_EQ((word(8) >> (2 * top)) & 3, 0u) << "ST(0) is valid";
+  EXPECT_EQ((word(8) >> (2 * ((top + 1) & 7))) & 3, 3u) << "ST(1) is empty";
+
+  const uint8_t twoAndAHalf[10] = {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0x40};
+  std::memcpy(c.FloatSave + 28, twoAndAHalf, 10);
+  ASSERT_TRUE(s.target->SetThreadContext(s.created.hThread, c));
+  CONTEXT again = s.Context(CONTEXT_FLOATING_POINT);
+  EXPECT_EQ(std::memcmp(again.FloatSave, c.FloatSave, kSizeOfFloatSave), 0);
+  s.Continue();
+  EXPECT_EQ(s.WaitForExit(), 0u);
+  EXPECT_EQ(s.output, "2.5\n");
 }
 
 }  // namespace
