@@ -1,5 +1,7 @@
 #include "tool_fixture.h"
 
+#include "votsys/core/pe_image.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -41,6 +43,31 @@ RunResult ToolTest::Tool(const std::string& tool, const std::vector<std::string>
   RunOptions options = Capture(true, true);
   options.cwd = dir_.string();
   return RunProgram(command, options);
+}
+
+std::uint32_t ToolTest::SymbolAddress(const std::string& image, const std::string& symbol) const {
+  PeImage pe;
+  if (!pe.Load(Path(image)).empty()) return 0;
+  for (const CoffSymbol& s : pe.Symbols())
+    if (s.name == symbol && s.section > 0) return pe.image_base() + s.value;
+  return 0;
+}
+
+std::string ToolTest::Disassemble(const std::string& image, const std::string& symbol) const {
+  PeImage pe;
+  if (!pe.Load(Path(image)).empty()) return "";
+  std::vector<CoffSymbol> symbols = pe.Symbols();
+  std::uint32_t start = SymbolAddress(image, symbol);
+  std::uint32_t end = UINT32_MAX;
+  for (const CoffSymbol& s : symbols) {
+    std::uint32_t at = pe.image_base() + s.value;
+    if (s.section > 0 && at > start && at < end) end = at;
+  }
+  if (start == 0) return "";
+  return RunProgram({"i686-w64-mingw32-objdump", "-d", "--start-address=" + std::to_string(start),
+                     "--stop-address=" + std::to_string(end), Path(image)},
+                    Capture(true, true))
+      .out;
 }
 
 }  // namespace mirel::votsys
