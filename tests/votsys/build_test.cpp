@@ -40,7 +40,7 @@ TEST_F(Build, ConsoleProgramIsPe32WithSymbolTable) {
   EXPECT_EQ(scan.out, "console\n");
 
   // Under the debug switches main keeps its locals at EBP offsets: no realigned stack.
-  std::string code = Disassemble("hello.exe", "_main");
+  std::string code = Disassemble(Path("hello.exe"), "_main");
   EXPECT_NE(code.find("mov    %esp,%ebp"), std::string::npos) << code;
   EXPECT_EQ(code.find("and    $0xfffffff0,%esp"), std::string::npos) << code;
 
@@ -80,9 +80,9 @@ TEST_F(Build, DllWithLibMainAndImportLibrary) {
   EXPECT_NE(info.symbol_table, 0u);
 
   // The runtime's DLL start-up reaches LibMain: DllMain jumps there.
-  std::string code = Disassemble("my.dll", "_DllMain@12");
+  std::string code = Disassemble(Path("my.dll"), "_DllMain@12");
   char target[32];
-  std::snprintf(target, sizeof target, "jmp    %x", SymbolAddress("my.dll", "_LibMain@12"));
+  std::snprintf(target, sizeof target, "jmp    %x", SymbolAddress(Path("my.dll"), "_LibMain@12"));
   EXPECT_NE(code.find(target), std::string::npos) << code;
 
   // The import library written beside the DLL links a user of it.

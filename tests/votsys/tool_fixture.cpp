@@ -38,24 +38,29 @@ std::string ToolTest::Read(const std::string& name) const {
 }
 
 RunResult ToolTest::Tool(const std::string& tool, const std::vector<std::string>& args) const {
-  std::vector<std::string> command = {Root() + "/bin/" + tool};
+  return RunTool(dir_, tool, args);
+}
+
+RunResult RunTool(const std::filesystem::path& dir, const std::string& tool,
+                  const std::vector<std::string>& args) {
+  std::vector<std::string> command = {std::string(MIREL_ROOT) + "/bin/" + tool};
   command.insert(command.end(), args.begin(), args.end());
   RunOptions options = Capture(true, true);
-  options.cwd = dir_.string();
+  options.cwd = dir.string();
   return RunProgram(command, options);
 }
 
-std::uint32_t ToolTest::SymbolAddress(const std::string& image, const std::string& symbol) const {
+std::uint32_t SymbolAddress(const std::string& image, const std::string& symbol) {
   PeImage pe;
-  if (!pe.Load(Path(image)).empty()) return 0;
+  if (!pe.Load(image).empty()) return 0;
   for (const CoffSymbol& s : pe.Symbols())
     if (s.name == symbol && s.section > 0) return pe.image_base() + s.value;
   return 0;
 }
 
-std::string ToolTest::Disassemble(const std::string& image, const std::string& symbol) const {
+std::string Disassemble(const std::string& image, const std::string& symbol) {
   PeImage pe;
-  if (!pe.Load(Path(image)).empty()) return "";
+  if (!pe.Load(image).empty()) return "";
   std::vector<CoffSymbol> symbols = pe.Symbols();
   std::uint32_t start = SymbolAddress(image, symbol);
   std::uint32_t end = UINT32_MAX;
@@ -65,7 +70,7 @@ std::string ToolTest::Disassemble(const std::string& image, const std::string& s
   }
   if (start == 0) return "";
   return RunProgram({"i686-w64-mingw32-objdump", "-d", "--start-address=" + std::to_string(start),
-                     "--stop-address=" + std::to_string(end), Path(image)},
+                     "--stop-address=" + std::to_string(end), image},
                     Capture(true, true))
       .out;
 }

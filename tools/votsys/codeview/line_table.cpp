@@ -53,9 +53,13 @@ LineTable::LineTable(DwarfImage& dwarf, Dwarf_Die unit, const std::string& direc
     }
   }
   row_addresses_.assign(addresses.begin(), addresses.end());
-  for (SourceFile& file : files_)
+  for (SourceFile& file : files_) {
     std::sort(file.ranges.begin(), file.ranges.end(),
               [](const LineRange& a, const LineRange& b) { return a.start < b.start; });
+    for (const LineRange& range : file.ranges)
+      for (const LineRow& row : range.rows) line_starts_.push_back(row.address);
+  }
+  std::sort(line_starts_.begin(), line_starts_.end());
 }
 
 std::vector<LineTable::Row> LineTable::ReadRows(DwarfImage& dwarf, Dwarf_Die unit,

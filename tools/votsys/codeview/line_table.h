@@ -16,7 +16,9 @@ class LineTable {
   LineTable(DwarfImage& dwarf, Dwarf_Die unit, const std::string& directory, Warnings& warnings);
 
   const std::vector<SourceFile>& files() const { return files_; }
-  // The distinct addresses at which rows begin, in order.
+  // The addresses of the rows kept, one per line start, in order.
+  const std::vector<std::uint32_t>& line_starts() const { return line_starts_; }
+  // The distinct addresses of all of gcc's rows, in order.
   const std::vector<std::uint32_t>& row_addresses() const { return row_addresses_; }
 
  private:
@@ -32,6 +34,7 @@ class LineTable {
 
   Warnings& warnings_;
   std::vector<SourceFile> files_;
+  std::vector<std::uint32_t> line_starts_;
   std::vector<std::uint32_t> row_addresses_;
 };
 

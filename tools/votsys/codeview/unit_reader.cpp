@@ -38,7 +38,7 @@ bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* g
   module->files = lines.files();
   for (Dwarf_Die child : dwarf_.Children(unit)) {
     int tag = dwarf_.Tag(child);
-    if (tag == DW_TAG_subprogram) ReadProcedure(child, lines.row_addresses(), module);
+    if (tag == DW_TAG_subprogram) ReadProcedure(child, lines, module);
     if (tag == DW_TAG_variable) ReadData(child, module, globals);
   }
   module->constants = StringConstants(unit, directory);
@@ -57,8 +57,7 @@ bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* g
   return true;
 }
 
-void UnitReader::ReadProcedure(Dwarf_Die subprogram, const std::vector<std::uint32_t>& rows,
-                               Module* module) {
+void UnitReader::ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module) {
   std::uint64_t low = 0, high = 0;
   if (!dwarf_.CodeRange(subprogram, &low, &high)) return;  // a declaration
   Dwarf_Die declaration = Declaration(subprogram);
@@ -74,12 +73,16 @@ void UnitReader::ReadProcedure(Dwarf_Die subprogram, const std::vector<std::uint
   procedure.start = static_cast<std::uint32_t>(low);
   procedure.length = static_cast<std::uint32_t>(high - low);
   procedure.type = types_.Procedure(subprogram);
-  // The body begins at the second row of the function's lines (the first is the prologue's);
-  // the epilogue at its last.
-  auto first = std::lower_bound(rows.begin(), rows.end(), procedure.start);
-  auto last = std::lower_bound(rows.begin(), rows.end(), static_cast<std::uint32_t>(high));
-  if (last - first >= 2) procedure.debug_start = *(first + 1) - procedure.start;
-  if (last - first >= 1) procedure.debug_end = *(last - 1) - procedure.start;
+  // The body begins at the function's second line (the first is the prologue's), the epilogue
+  // at its last. A function on one line has one line row: then gcc's rows within that line tell.
+  for (const std::vector<std::uint32_t>* addresses : {&lines.line_starts(), &lines.row_addresses()}) {
+    auto first = std::lower_bound(addresses->begin(), addresses->end(), procedure.start);
+    auto last = std::lower_bound(first, addresses->end(), static_cast<std::uint32_t>(high));
+    if (last - first < 2) continue;
+    procedure.debug_start = *(first + 1) - procedure.start;
+    procedure.debug_end = *(last - 1) - procedure.start;
+    break;
+  }
 
   // After the prologue the frame base (the call frame address) lies 8 bytes above EBP.
   std::optional<std::int64_t> frame_bias;

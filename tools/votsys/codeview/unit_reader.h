@@ -2,6 +2,7 @@
 // One compilation unit of the user's program as a CodeView module: its procedures with their
 // locals, its static and global data and its lines.
 #include "votsys/codeview/dwarf_image.h"
+#include "votsys/codeview/line_table.h"
 #include "votsys/codeview/linker_names.h"
 #include "votsys/codeview/program.h"
 #include "votsys/codeview/type_translator.h"
@@ -23,7 +24,7 @@ class UnitReader {
   bool Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
 
  private:
-  void ReadProcedure(Dwarf_Die subprogram, const std::vector<std::uint32_t>& rows, Module* module);
+  void ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module);
   void ReadLocals(Dwarf_Die scope, std::optional<std::int64_t> frame_bias, Procedure* procedure);
   void ReadLocal(Dwarf_Die variable, std::optional<std::int64_t> frame_bias, Procedure* procedure);
   void ReadData(Dwarf_Die variable, Module* module, std::vector<DataSymbol>* globals);
