@@ -405,5 +405,126 @@ TEST_F(CodeView, TypesAsTheDebuggerReadsThem) {
   EXPECT_EQ(TypeRecord(procedure.U16(6)).U16(2), 0x74u);
 }
 
+class CodeViewImage : public ToolTest {
+ protected:
+  // Compiles a source with -g2 and links it with gcc alone, as votlnk does but without votcv.
+  void LinkWithoutCodeView(const std::string& source, const std::vector<std::string>& images) {
+    ASSERT_EQ(Tool("vot", {"-c", "-g2", source}).exit_code, 0);
+    std::string object = std::filesystem::path(source).replace_extension(".obj").string();
+    for (const std::string& image : images) {
+      RunResult link = RunProgram({"i686-w64-mingw32-gcc", "-o", Path(image), Path(object), "-mconsole",
+                                   "-Wl,--disable-dynamicbase,--disable-reloc-section"},
+                                  Capture(true, true));
+      ASSERT_EQ(link.exit_code, 0) << link.err;
+    }
+  }
+};
+
+TEST_F(CodeViewImage, DirectoryInRdataPointsToTheSameArea) {
+  Write("one.c", "int twice(int x) { int y = x * 2; return y; }\nint main(void) { return twice(21); }\n");
+  LinkWithoutCodeView("one.c", {"debug.exe", "rdata.exe"});
+  ASSERT_EQ(Tool("votcv", {"debug.exe"}).exit_code, 0);
+  RunResult cv = Tool("votcv", {"-rdata", "rdata.exe"});
+  ASSERT_EQ(cv.exit_code, 0) << cv.err;
+  EXPECT_EQ(cv.err, "");
+  CodeViewView in_debug, in_rdata;
+  ASSERT_EQ(in_debug.Load(Path("debug.exe")), "");
+  ASSERT_EQ(in_rdata.Load(Path("rdata.exe")), "");
+  const PeSection* rdata = in_rdata.image.Find(".rdata");
+  ASSERT_NE(rdata, nullptr);
+  EXPECT_GE(in_rdata.directory_rva, rdata->virtual_address);
+  EXPECT_LE(in_rdata.directory_rva + 28, rdata->virtual_address + rdata->virtual_size);
+  EXPECT_EQ(in_rdata.area, in_debug.area);
+  EXPECT_FALSE(in_rdata.area.empty());
+  RunResult run = RunProgram({Root() + "/bin/votrun", Path("rdata.exe")}, Capture(true, true));
+  EXPECT_EQ(run.exit_code, 42) << run.err;
+
+  // A second run leaves the image alone.
+  std::string before = Read("rdata.exe");
+  EXPECT_EQ(Tool("votcv", {"rdata.exe"}).exit_code, 0);
+  EXPECT_EQ(Read("rdata.exe"), before);
+}
+
+TEST_F(CodeViewImage, DllCarriesItsNameInAMiscEntry) {
+  Write("lib.c",
+        "#include <windows.h>\n"
+        "BOOL WINAPI LibMain(HINSTANCE h, DWORD reason, LPVOID r) { return TRUE; }\n"
+        "__declspec(dllexport) int Twice(int x) { return 2 * x; }\n");
+  ASSERT_EQ(Tool("vot", {"-c", "-g2", "lib.c"}).exit_code, 0);
+  RunResult link = Tool("votlnk", {"-dll", "-o", "my.dll", "lib.obj"});
+  ASSERT_EQ(link.exit_code, 0) << link.err;
+  CodeViewView view;
+  ASSERT_EQ(view.Load(Path("my.dll")), "");
+  ASSERT_EQ(view.entries.size(), 2u);
+  EXPECT_EQ(view.entries[0].type, 2u);
+  EXPECT_EQ(view.entries[1].type, 4u);
+  const std::uint8_t* misc = &view.image.bytes()[view.entries[1].file_offset];
+  EXPECT_EQ(Get32(misc), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(misc + 12)), "my.dll");
+  std::map<std::string, ProcedureRecords> procedures = Procedures(*view.OfType(0x125)[0]);
+  EXPECT_EQ(procedures.count("_LibMain@12"), 1u);  // named as the linker decorated it
+  EXPECT_EQ(procedures.count("_Twice"), 1u);
+}
+
+TEST_F(CodeViewImage, WhatCodeViewCannotSayIsLeftOutWithAWarning) {
+  const std::string source =
+      "struct wide { unsigned long long low : 20; unsigned long long high : 40; int n; };\n"
+      "struct huge { char bytes[40000]; };\n"
+      "struct huge h;\n"
+      "int use(void) {\n"
+      "  struct wide w = {1, 2, 3};\n"
+      "  return (int)w.low + w.n + h.bytes[0];\n"
+      "}\n"
+      "int main(void) {\n"
+      "  double half = 0.5;\n"
+      "  int count = 2;\n"
+      "  return (int)(half * count) + use();\n"
+      "}\n";
+  std::string file = Write("odd.c", source);
+  ASSERT_EQ(Tool("vot", {"-c", "-g2", "odd.c"}).exit_code, 0);
+  RunResult link = Tool("votlnk", {"-o", "odd.exe", "odd.obj"});
+  ASSERT_EQ(link.exit_code, 0) << link.err;
+  // main uses doubles, so it realigns its stack and gcc places its locals relative to ESP.
+  for (const char* local : {"half", "count"}) {
+    std::string line = "Warning " + file + ": " + std::to_string(LineOf(source, std::string(" ") + local + " =")) +
+                       "  local " + local + " in main lies on a realigned stack (ESP-relative); left out of the debug information\n";
+    EXPECT_NE(link.err.find(line), std::string::npos) << link.err;
+  }
+  EXPECT_NE(link.err.find("Warning " + file + ": 1  bitfield high does not lie in one 32-bit word; left out"),
+            std::string::npos) << link.err;
+  EXPECT_NE(link.err.find("Warning " + file + ": 2  structure huge is larger than 32767 bytes"),
+            std::string::npos) << link.err;
+
+  CodeViewView view;
+  ASSERT_EQ(view.Load(Path("odd.exe")), "");
+  std::map<std::string, ProcedureRecords> procedures = Procedures(*view.OfType(0x125)[0]);
+  EXPECT_TRUE(procedures["_main"].inside.empty());
+  const CvRecord& w = procedures["_use"].inside["w"];
+  std::vector<CvRecord> types = view.Types();
+  const CvRecord& fields = types.at(types.at(w.U16(4) - 0x1000).U16(2) - 0x1000);
+  std::string names;
+  for (std::size_t at = 0; at < fields.data.size();) {
+    names += fields.Name(at + 8) + " ";
+    at += 9 + fields.data[at + 8];
+    while (at < fields.data.size() && fields.data[at] > 0xF0) at += fields.data[at] & 0x0F;
+  }
+  EXPECT_EQ(names, "low n ");
+  std::vector<CvRecord> globals = CodeViewView::Symbols(*view.OfType(0x129)[0]);
+  ASSERT_EQ(globals.size(), 1u);
+  EXPECT_EQ(globals[0].Name(8), "h");
+  EXPECT_EQ(globals[0].U16(6), 0u);  // of unknown type
+  RunResult run = RunProgram({Root() + "/bin/votrun", Path("odd.exe")}, Capture(true, true));
+  EXPECT_EQ(run.exit_code, 5) << run.err;
+}
+
+TEST_F(CodeViewImage, BadInputIsRefused) {
+  Write("text.exe", "not an image");
+  RunResult run = Tool("votcv", {"text.exe"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "Error votcv: text.exe is no PE image\n");
+  EXPECT_EQ(Tool("votcv", {}).exit_code, 2);
+  EXPECT_EQ(Tool("votcv", {"-x", "a.exe"}).exit_code, 2);
+}
+
 }  // namespace
 }  // namespace mirel::votsys

@@ -89,6 +89,12 @@ class Writer {
 
   std::uint32_t CodeOffset(std::uint32_t address) const { return address - code_base_; }
 
+  // A module without code (data only) gets an empty range at the start of the code.
+  std::pair<std::uint32_t, std::uint32_t> CodeRange(const Module& module) const {
+    if (module.end <= module.start) return {0, 0};
+    return {CodeOffset(module.start), CodeOffset(module.end)};
+  }
+
   void ModuleRecord(const Module& module) {
     out_.U16(0);       // overlay
     out_.U16(0);       // library
@@ -96,8 +102,9 @@ class Writer {
     out_.U16(0x5643);  // style "CV"
     out_.U16(code_section_);
     out_.U16(0);
-    out_.U32(module.end > module.start ? CodeOffset(module.start) : 0);
-    out_.U32(module.end - module.start);
+    auto [start, end] = CodeRange(module);
+    out_.U32(start);
+    out_.U32(end - start);
     out_.Name(ShortEnough(module.name));
   }
 
@@ -187,8 +194,9 @@ class Writer {
     out_.U16(1);
     std::size_t file_offsets = out_.size();
     for (std::size_t i = 0; i < files.size(); ++i) out_.U32(0);
-    out_.U32(CodeOffset(module.start));
-    out_.U32(CodeOffset(module.end));
+    auto [start, end] = CodeRange(module);
+    out_.U32(start);
+    out_.U32(end);
     out_.U16(code_section_);
     out_.ZeroPad();
     for (std::size_t i = 0; i < files.size(); ++i) {
