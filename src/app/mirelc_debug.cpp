@@ -7,7 +7,7 @@
 
 #include "app/mirelc_commands.h"
 #include "debugger/debug/debug_engine.h"
-#include "debugger/debug/no_debug_symbols.h"
+#include "debugger/debug/codeview_symbols.h"
 #include "emu/emulator_debug_target.h"
 #include "shell/catalogue.h"
 
@@ -27,7 +27,7 @@ std::string Where(const DebugEngine& engine) {
 
 }  // namespace
 
-int DebugCommand(Host&, const McOptions& o) {
+int DebugCommand(Host& host, const McOptions& o) {
   if (o.args.empty()) {
     std::cerr << "usage: mirelc debug EXE [ARGS] [--break=FILE:LINE|--break=0xADDRESS]... "
                  "[--step=N] [--print-events]\n";
@@ -61,7 +61,7 @@ int DebugCommand(Host&, const McOptions& o) {
 
   std::cout << std::unitbuf;  // the program writes to the same terminal between our lines
   auto target = emu::MakeEmulatorDebugTarget();
-  NoDebugSymbols symbols;
+  CodeViewSymbols symbols(host);
   DebugEngineHooks hooks;
   hooks.info = [](const std::string& text) { std::cout << text << "\n"; };
   hooks.error = [](const std::string& text) { std::cerr << text << "\n"; };
