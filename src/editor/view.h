@@ -20,12 +20,14 @@ constexpr std::uint16_t kViewScrolledDown = 0x200;  // only the uncovered top ro
 // Line flags the view reads (the document keeps them with the line).
 constexpr std::uint8_t kLineBookmark = 4;
 constexpr std::uint8_t kLineInactive = 8;       // excluded by the preprocessor: drawn grey
-constexpr std::uint8_t kLineDebuggerMark = 0x40;
+constexpr std::uint8_t kLineDebuggerMark = 0x40;  // a breakpoint: drawn red, marked in the margin
+constexpr std::uint8_t kLineCurrentMark = 0x20;   // where the debugged program stands
 
 constexpr Colour kInactiveGrey = 0x808080;
 constexpr Colour kDebuggerRed = 0x0000C0;
 constexpr Colour kFortranMark = 0xFF00FF;
 constexpr Colour kMarginMark = 0xFFFF80;
+constexpr Colour kCurrentLineMark = 0x00C000;
 
 // The longest part of a line a row shows.
 constexpr int kRowChars = 498;

@@ -228,6 +228,9 @@ void PaintView(Editor& editor, View& view, Canvas& canvas, int firstRow, int las
     if (m.leftMargin > 0 &&
         ((line->flags & kLineBookmark) || (editor.debugSession && (line->flags & kLineDebuggerMark))))
       canvas.FillRect({2, y + 2, m.leftMargin - 2, y + m.lineHeight - 2}, kMarginMark);
+    if (m.leftMargin > 0 && editor.debugSession && (line->flags & kLineCurrentMark))
+      canvas.FillRect({4, y + m.lineHeight / 4, m.leftMargin - 4, y + m.lineHeight - m.lineHeight / 4},
+                      kCurrentLineMark);
     line = line->next;
     ++number;
   }

@@ -16,8 +16,10 @@
 #include "gui/diff_mdi_windows.h"
 #include "gui/editor_window.h"
 #include "gui/files_bar.h"
+#include "gui/list_window.h"
 #include "gui/output_window.h"
 #include "gui/qt_canvas.h"
+#include "ide/debug_session.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
 #include "language/metrics_analysis.h"
@@ -105,7 +107,19 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   };
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
   ConnectDiff();
+  ConnectDebugger();
   BuildMenus();
+}
+
+void IdeFrame::ConnectDebugger() {
+  session_->Debugger().frontEnd.showEventLog = [this](const std::vector<std::string>& lines) {
+    if (!eventLog_) {
+      eventLog_ = new ListWindow("Debugger events", {{"Debug events", {}}});
+      mdi_->AddWindow(eventLog_, QSize(560, 220));
+    }
+    eventLog_->SetRows(0, lines);
+    FollowCore();
+  };
 }
 
 void IdeFrame::ConnectDiff() {
@@ -201,6 +215,9 @@ void IdeFrame::FollowCore() {
   Application& app = session_->App();
   session_->GetEditor().Refresh();
   frame_->setWindowTitle(QString::fromLocal8Bit(app.State().frame.title.c_str()));
+  // A menu came or went (the debugger's while a program is debugged).
+  if (frame_->menuBar()->actions().size() != static_cast<qsizetype>(app.State().menu.size()))
+    BuildMenus();
   ShowFilesBar();
   // Quit (or the shutdown of another command) ended the run: the frame goes and so does the
   // event loop; hiding alone would leave the program running unseen.

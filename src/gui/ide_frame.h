@@ -1,6 +1,7 @@
 #pragma once
 // The IDE on Qt: the main frame with its MDI area and output window, the session of the core
 // behind it, menus built from the core's menu data, and an editor window on every view.
+#include <QPointer>
 #include <QFont>
 #include <QObject>
 #include <memory>
@@ -15,6 +16,8 @@
 class QMenu;
 
 namespace mirel {
+
+class ListWindow;
 class EditorWindow;
 }
 
@@ -48,6 +51,7 @@ class IdeFrame : public QObject {
   void OpenBinary();
   void AnalyseActiveDocument();
   void ConnectDiff();
+  void ConnectDebugger();
 
   QtHost host_;
   std::unique_ptr<MainFrame> frame_;
@@ -55,6 +59,7 @@ class IdeFrame : public QObject {
   std::unique_ptr<Session> session_;
   bool runEnded_ = false;  // End() was called
   QFont editorFont_;
+  QPointer<ListWindow> eventLog_;  // the debugger's event log, while its window is open
 };
 
 }  // namespace mirel

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "editor/print_command.h"
 #include "editor/view_commands.h"
+#include "ide/debug_session.h"
 #include "ide/definition_commands.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
@@ -61,9 +62,11 @@ Session::Session(Host& host, MdiClient& mdi, const std::string& programFile)
   ConnectDiff();
   ConnectDefinitions();
   ConnectSearch();
+  debug_ = std::make_unique<DebugSession>(*app_, editor_, projects_, build_);
 }
 
-Session::~Session() = default;
+// The debug run ends before the editor and the application it marks and reports to.
+Session::~Session() { debug_.reset(); }
 
 void Session::ConnectEditorSettings() {
   auto loaded = app_->Hooks().settingsLoaded;

@@ -23,6 +23,7 @@
 namespace mirel {
 
 class DefinitionCommands;
+class DebugSession;
 
 class Session {
  public:
@@ -40,6 +41,8 @@ class Session {
   void Command(int id, long argument = 0);
   // Diff/Merge and Apply patch; the front end gives them their windows.
   DiffCommands& Diff() { return *diff_; }
+  // The debugger: its front end shows the event log.
+  DebugSession& Debugger() { return *debug_; }
   // Closes a window that shows a definition; false when the window is not one.
   bool CloseDefinitionWindow(ChildId window);
 
@@ -75,6 +78,7 @@ class Session {
   SearchState search_;
   std::unique_ptr<FindInFiles> findInFiles_;
   std::unique_ptr<DefinitionCommands> definitions_;  // its windows go before the editor
+  std::unique_ptr<DebugSession> debug_;
 };
 
 }  // namespace mirel
