@@ -114,7 +114,7 @@ int OpenIntoDocument(EditorContext& ctx, Document& doc, const std::string& name)
 
 Document* OpenDocument(EditorContext& ctx, DocumentList& list, const std::string& name) {
   const std::string path = AbsolutePath(name);
-  if (ToLower(path).find(".exe") != std::string::npos) {
+  if (path.find(".EXE") != std::string::npos) {
     if (ctx.openExecutable) ctx.openExecutable(path);
     return nullptr;
   }

@@ -8,6 +8,7 @@
 #include "editor/line_jump.h"
 #include "editor/view.h"
 #include "emu/emulator_debug_target.h"
+#include "platform/form.h"
 #include "ide/posting_host.h"
 #include "shell/catalogue.h"
 #include "shell/menus.h"
@@ -25,15 +26,26 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !ec1 && !ec2 && ca == cb;
 }
 
-std::string ExceptionText(const EXCEPTION_RECORD& r, const CONTEXT& c) {
-  std::string text = Format("Exception code: 0x%08X\nFlags: 0x%X\nAddress: 0x%08X\nParameters: %u",
-                            r.ExceptionCode, r.ExceptionFlags, r.ExceptionAddress,
-                            r.NumberParameters);
-  for (uint32_t i = 0; i < r.NumberParameters && i < 2; ++i)
-    text += Format(" 0x%X", r.ExceptionInformation[i]);
-  text += Format("\nContext: EIP 0x%08X ESP 0x%08X EBP 0x%08X\nDescription: %s", c.Eip, c.Esp,
-                 c.Ebp, ExceptionName(r.ExceptionCode).c_str());
-  return text;
+// The exception dialog: what the system says of the exception, and a button to go on.
+Form ExceptionForm(const EXCEPTION_RECORD& r, const CONTEXT& c) {
+  Form form;
+  form.title = kExceptionTitle;
+  int id = 100;
+  auto field = [&](const char* label, const std::string& value) {
+    form.Add({.id = id++, .kind = FormControl::Label, .text = label});
+    form.Add({.id = id++, .kind = FormControl::Edit, .value = value, .enabled = false});
+  };
+  std::string parameters = Format("%u", r.NumberParameters);
+  for (uint32_t i = 0; i < r.NumberParameters && i < static_cast<uint32_t>(kExceptionMaximumParameters); ++i)
+    parameters += Format(" 0x%X", r.ExceptionInformation[i]);
+  field("Exception code", Format("0x%08X", r.ExceptionCode));
+  field("Flags", Format("0x%X", r.ExceptionFlags));
+  field("Address", Format("0x%08X", r.ExceptionAddress));
+  field("Parameters", parameters);
+  field("Context", Format("EIP 0x%08X ESP 0x%08X EBP 0x%08X EAX 0x%08X", c.Eip, c.Esp, c.Ebp, c.Eax));
+  field("Description", ExceptionName(r.ExceptionCode));
+  form.Add({.id = kIdOk, .kind = FormControl::Button, .text = "&Continue"});
+  return form;
 }
 
 }  // namespace
@@ -143,9 +155,7 @@ bool DebugSession::Start(const std::string& exe, const std::string& arguments,
     host.Post([this, position] { ShowPosition(position); });
   };
   hooks.exceptionDialog = [&host](const EXCEPTION_RECORD& r, const CONTEXT& c) {
-    host.Post([&host, text = ExceptionText(r, c)] {
-      host.ShowBox(kExceptionTitle, text, BoxIcon::Warning);
-    });
+    host.Post([&host, form = ExceptionForm(r, c)]() mutable { host.RunForm(form); });
   };
   hooks.breakpointMark = [this, &host](const std::string& file, int line, bool set) {
     host.Post([this, file, line, set] {

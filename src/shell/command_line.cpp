@@ -175,7 +175,7 @@ int OpenCommandLineFiles(Host& host, std::string_view line, SessionFlags& flags,
     }
     for (const auto& path : matches) {
       if (hooks.isOpen(path)) continue;
-      if (opened == 0 && ToLower(path).find(".exe") != std::string::npos) {
+      if (opened == 0 && path.find(".EXE") != std::string::npos) {
         // An executable named first is debugged; the rest of the line is its argument line.
         std::string arguments;
         for (size_t j = i + 1; j < words.size(); ++j) arguments += (arguments.empty() ? "" : " ") + words[j].text;
