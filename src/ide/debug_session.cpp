@@ -92,6 +92,7 @@ void DebugSession::Connect() {
   on(210, [this] { Restart(); });
   on(300, [this] { ToggleBreakpointAtCaret(); });
   on(1273, [this] { ToggleBreakpointAtCaret(); });
+  on(1245, [this] { EditBreakpoints(); });
 }
 
 bool DebugSession::Running() const { return engine_ && engine_->State() != DebugState::Ended; }

@@ -54,6 +54,10 @@ class DebugSession {
   void ShowPosition(const SourcePosition& position);
   void ClearCurrentLine();
   void ToggleBreakpointAtCaret();
+  // The dialogs of breakpoint_dialogs.cpp.
+  void EditBreakpoints();
+  void EditDataBreakpoints();
+  std::vector<std::string> EstablishedTexts();
   void RunToCaret();
   void MarkLine(const std::string& file, int line, std::uint8_t flag, bool set);
   void Remember(const std::string& file, int line, bool set);

@@ -1,5 +1,6 @@
 // The debugger in the IDE on a scripted host: F5 stops at main with the current-line mark, F2
-// marks a breakpoint in the second file, the run commands step, Stop debugging ends it all.
+// marks a breakpoint in the second file, the run commands step, a data breakpoint set in the
+// breakpoints dialog fires on its write, Stop debugging ends it all.
 #include "ide/debug_session.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "editor/view.h"
 #include "editor/view_motion.h"
 #include "ide/session.h"
+#include "platform/form.h"
 #include "platform/memory_mdi.h"
 #include "platform/scripted_host.h"
 #include "shell/menus.h"
@@ -94,6 +96,24 @@ TEST_F(DebugSessionTest, TheRoadThroughTwoFiles) {
   RunAndWait(670);  // F9: out again
   EXPECT_EQ(Where(), "shapes.c:9");
 
+  // Project > Breakpoints...: a data breakpoint on the global the loop writes.
+  host.forms.push_back([](Form&) { return 24; });  // Data breakpoints...
+  host.forms.push_back([](Form& data) {
+    data.Find(40)->value = "counter";
+    return kIdOk;
+  });
+  host.forms.push_back([](Form& edit) {
+    EXPECT_EQ(edit.Find(11)->items.size(), 1u);  // the breakpoint in shapes.c
+    EXPECT_EQ(edit.Find(11)->items[0].find("0x"), 0u);
+    return kIdOk;
+  });
+  session->Command(1245);
+  RunAndWait(340);
+  EXPECT_EQ(Where(), "main.c:9") << "trapped after the write, at the loop's ++i";
+  ASSERT_FALSE(host.Messages().empty());
+  EXPECT_EQ(host.Messages().back().rfind("Data breakpoint 1 (at address 0x", 0), 0u);
+  EXPECT_NE(host.Messages().back().find("Expression: \"counter\""), std::string::npos);
+
   session->Command(100);  // Stop debugging
   host.RunPosted();
   EXPECT_EQ(Debugger().Engine(), nullptr);
@@ -101,6 +121,29 @@ TEST_F(DebugSessionTest, TheRoadThroughTwoFiles) {
   EXPECT_FALSE(HasDebugMenu(session->App().State().menu));
   EXPECT_EQ(Debugger().CurrentLine(), 0);
   EXPECT_TRUE(LineFlags("shapes.c", 9) & kLineDebuggerMark) << "the breakpoint stays remembered";
+}
+
+TEST_F(DebugSessionTest, BreakpointsDialogWithoutAProgram) {
+  host.forms.push_back([](Form& f) {
+    f.Find(12)->value = "shapes.c 9";
+    return 20;  // Add
+  });
+  host.forms.push_back([](Form& f) {
+    EXPECT_EQ(f.Find(11)->items, std::vector<std::string>{"{shapes.c 9 }"});
+    f.Find(11)->selected = 0;
+    f.onDoubleClick(f, 11);
+    return 21;  // Erase
+  });
+  host.forms.push_back([](Form& f) {
+    EXPECT_TRUE(f.Find(11)->items.empty());
+    return kIdOk;
+  });
+  session->Command(1245);
+  std::vector<std::string> messages = host.Messages();
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[messages.size() - 2], "Breakpoint at shapes.c, line 9");
+  EXPECT_EQ(messages.back(), "Breakpoint properties can be set when the debugger is active only");
+  EXPECT_TRUE(Debugger().Remembered().empty());
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ class BreakpointList {
   // Forgets all records without touching the debuggee (it is gone).
   void Clear() { records_.clear(); }
   const std::list<BreakpointRecord>& All() const { return records_; }
+  std::list<BreakpointRecord>& All() { return records_; }
   bool Contains(const BreakpointRecord* record) const;
 
  private:

@@ -117,6 +117,15 @@ std::vector<BreakpointRecord> DebugEngine::Breakpoints() {
   return {breakpoints_.All().begin(), breakpoints_.All().end()};
 }
 
+std::vector<BreakpointRecord*> DebugEngine::UserBreakpoints() {
+  std::lock_guard work(work_);
+  std::vector<BreakpointRecord*> user;
+  for (BreakpointRecord& b : breakpoints_.All())
+    if ((b.flags & (kBreakUser | kBreakFunction)) && !(b.flags & kBreakTemporary))
+      user.push_back(&b);
+  return user;
+}
+
 bool DebugEngine::WaitForStop(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, timeout, [&] { return stopped_ || ended_; });

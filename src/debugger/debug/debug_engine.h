@@ -103,6 +103,8 @@ class DebugEngine {
   bool SetDataBreakpoint(int slot, uint32_t address, int type, int length,
                          const std::string& expression = {});
   std::vector<BreakpointRecord> Breakpoints();
+  // The breakpoints the user set (on lines or functions), newest first; only while stopped.
+  std::vector<BreakpointRecord*> UserBreakpoints();
   const DataBreakpointSlot& DataSlot(int slot) const { return dataBreakpoints_.Slot(slot); }
 
   // ---- state
