@@ -102,11 +102,16 @@ TEST(DebugEngineLines, StartsAtMainAndStepsOverIntoAndOutOfCalls) {
   EXPECT_EQ(s.Where(), "main.c:13 main");
   EXPECT_FALSE(s.engine->SetNextStatement(3));
   EXPECT_TRUE(s.HasNote("Impossible to jump outside the current function"));
+  // Into printf, which has no debug information: it runs whole, the step ends on the next line.
+  EXPECT_EQ(s.After(&DebugEngine::StepInto), "main.c:14 main");
+  {
+    std::lock_guard lock(s.mutex);
+    EXPECT_EQ(s.output, "total 12\n");
+  }
   s.engine->Go();
   ASSERT_TRUE(s.engine->WaitForStop(kWait));
   EXPECT_EQ(s.engine->State(), DebugState::Ended);
   EXPECT_EQ(s.engine->ExitCode(), 12u);
-  EXPECT_EQ(s.output, "total 12\n");
 }
 
 TEST(DebugEngineLines, RememberedBreakpointsLandOnTheNearestLineWithCode) {

@@ -386,10 +386,11 @@ void DebugEngine::HandleEvent(const DEBUG_EVENT& e) {
                                                                 : DBG_EXCEPTION_NOT_HANDLED);
       break;
     case Decision::Stop:
+    case Decision::StopHandled:
       pendingEvent_ = e;
-      // The program's own exceptions go to its handlers when it goes on; breakpoints and
-      // steps of the debugger are done with.
-      pendingStatus_ = e.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
+      // The program's own exceptions go to its handlers when it goes on; breakpoints, steps
+      // and the debugger's own faults are done with.
+      pendingStatus_ = decision == Decision::Stop && e.dwDebugEventCode == EXCEPTION_DEBUG_EVENT &&
                                e.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT &&
                                e.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_SINGLE_STEP
                            ? DBG_EXCEPTION_NOT_HANDLED
@@ -469,10 +470,15 @@ DebugEngine::Decision DebugEngine::OnException(const DEBUG_EVENT& e) {
   if (r.ExceptionCode == EXCEPTION_BREAKPOINT) return OnBreakpoint(r.ExceptionAddress);
   if (r.ExceptionCode == EXCEPTION_SINGLE_STEP) return OnSingleStep();
   if (r.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && codeProtection_) {
-    // Back from code without debug information into the image: step on from here.
+    // Back from code without debug information into the image: step on from here, unless a
+    // line starts right here (a call that ended its line), where the step ends.
     TakeContext();
     stepping_ = true;
     RestoreCodeProtection();
+    if (AtLineEntry(context_.Eip)) {
+      StopHere();
+      return Decision::StopHandled;
+    }
     debuggee_.SetTrapFlag(true);
     return Decision::Continue;
   }
@@ -621,10 +627,7 @@ DebugEngine::Decision DebugEngine::OnSingleStep() {
 
 DebugEngine::Decision DebugEngine::SteppedTo(uint32_t eip) {
   if (currentFunction_ && eip >= currentFunction_->start && eip < currentFunction_->end) {
-    const LineEntry* exact = nullptr;
-    for (const LineEntry& l : currentFunction_->lines)
-      if (l.address == eip) exact = &l;
-    if (exact) {
+    if (AtLineEntry(eip)) {
       StopHere();
       return Decision::Stop;
     }
@@ -647,6 +650,12 @@ DebugEngine::Decision DebugEngine::SteppedTo(uint32_t eip) {
   debuggee_.SetTrapFlag(false);
   stepping_ = false;
   return Decision::Continue;
+}
+
+bool DebugEngine::AtLineEntry(uint32_t eip) const {
+  return currentFunction_ &&
+         std::any_of(currentFunction_->lines.begin(), currentFunction_->lines.end(),
+                     [&](const LineEntry& l) { return l.address == eip; });
 }
 
 int DebugEngine::StepDecision(uint32_t eip) {

@@ -122,7 +122,8 @@ class DebugEngine {
   bool WaitForStop(std::chrono::milliseconds timeout);
 
  private:
-  enum class Decision { Continue, NotHandled, Stop, Hold };
+  // StopHandled: stops at a fault of the debugger's own making, continued as handled.
+  enum class Decision { Continue, NotHandled, Stop, StopHandled, Hold };
   enum StepResult { kStepError = 0, kStepSingle = 1, kStepRunOn = 2 };
 
   void Thread();
@@ -135,6 +136,7 @@ class DebugEngine {
   Decision OnSingleStep();
   Decision SteppedTo(uint32_t eip);
   int StepDecision(uint32_t eip);
+  bool AtLineEntry(uint32_t eip) const;
   void StopHere();
   void EnterStopped();
   void LocateAndShow();
