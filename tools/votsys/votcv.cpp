@@ -22,6 +22,17 @@ const char kUsage[] =
     "Only the compilation units whose source files exist here are described. What CodeView\n"
     "cannot express is left out with a warning.\n";
 
+// The debugger gives each module one range of code, from its first address to its last. When
+// the compiler moved some of a unit's code elsewhere (main into .text.startup at -O2), that range
+// takes in other modules' code: say so rather than leave the user to wonder.
+void WarnOfOverlaps(const cv::Program& program, cv::Warnings& warnings) {
+  for (const cv::Module& a : program.modules)
+    for (const cv::Module& b : program.modules)
+      if (&a != &b && a.start < b.start && b.start < a.end)
+        warnings.General("the code of " + a.name + " lies around that of " + b.name +
+                         "; the debugger will take addresses of " + b.name + " for " + a.name);
+}
+
 int Fail(const std::string& text) {
   std::fprintf(stderr, "Error votcv: %s\n", text.c_str());
   return 1;
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
       return Fail("cannot read the DWARF of " + path + ": " + error);
     }
   }
+  WarnOfOverlaps(program, warnings);
   cv::DebugSectionResult result =
       cv::AddDebugSection(path, cv::WriteCodeView(program, image), in_rdata);
   if (!result.error.empty()) return Fail(result.error);

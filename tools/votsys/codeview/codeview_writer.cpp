@@ -189,7 +189,7 @@ class Writer {
   void Lines(const Module& module) {
     std::vector<const SourceFile*> files;
     for (const SourceFile& file : module.files)
-      if (file.name.size() <= 255 && !file.ranges.empty()) files.push_back(&file);
+      if (!file.ranges.empty()) files.push_back(&file);
     out_.U16(static_cast<std::uint32_t>(files.size()));
     out_.U16(1);
     std::size_t file_offsets = out_.size();

@@ -198,6 +198,15 @@ std::optional<std::vector<LocationOp>> DwarfImage::Expression(Dwarf_Die die, int
   return result;
 }
 
+std::vector<std::string> DwarfImage::SourceFiles(Dwarf_Die unit) {
+  std::vector<std::string> files;
+  char** names = nullptr;
+  Dwarf_Signed count = 0;
+  if (dwarf_srcfiles(unit, &names, &count, &error_) != DW_DLV_OK) return files;
+  for (Dwarf_Signed i = 0; i < count; ++i) files.emplace_back(names[i]);
+  return files;
+}
+
 bool DwarfImage::CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high) {
   Dwarf_Addr lowpc = 0, highpc = 0;
   Dwarf_Half form = 0;

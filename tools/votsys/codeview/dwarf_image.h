@@ -47,6 +47,8 @@ class DwarfImage {
   Dwarf_Die At(Dwarf_Off offset);
   // A single location expression; nothing for a location list or a missing attribute.
   std::optional<std::vector<LocationOp>> Expression(Dwarf_Die die, int attr);
+  // The unit's file names, in the order DW_AT_decl_file counts them from 1.
+  std::vector<std::string> SourceFiles(Dwarf_Die unit);
   // [low, high) of a subprogram or unit, when it has one.
   bool CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high);
 

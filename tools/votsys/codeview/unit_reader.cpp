@@ -25,17 +25,18 @@ bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* g
   if (source.empty() || !std::filesystem::is_regular_file(source, error)) return false;
 
   files_.clear();
-  char** names = nullptr;
-  Dwarf_Signed count = 0;
-  Dwarf_Error dwarf_error = nullptr;
-  if (dwarf_srcfiles(unit, &names, &count, &dwarf_error) == DW_DLV_OK) {
-    for (Dwarf_Signed i = 0; i < count; ++i) files_.push_back(AbsoluteName(names[i], directory));
-  }
+  for (const std::string& name : dwarf_.SourceFiles(unit)) files_.push_back(AbsoluteName(name, directory));
   types_.set_place_of([this](Dwarf_Die die) { return PlaceOf(die); });
 
   module->name = source;
   LineTable lines(dwarf_, unit, directory, warnings_);
-  module->files = lines.files();
+  for (const SourceFile& file : lines.files()) {
+    if (file.name.size() <= kLongestName) {
+      module->files.push_back(file);
+    } else {
+      warnings_.At(file.name, 1, "a file name longer than 255 characters; its lines are left out");
+    }
+  }
   for (Dwarf_Die child : dwarf_.Children(unit)) {
     int tag = dwarf_.Tag(child);
     if (tag == DW_TAG_subprogram) ReadProcedure(child, lines, module);
