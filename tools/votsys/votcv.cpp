@@ -1,5 +1,7 @@
 // votcv: adds CodeView 4 information, translated from the image's DWARF, to a linked image.
 // votlnk runs it after every link that keeps the debug information.
+#include <cstdio>
+
 #include "votsys/codeview/codeview_writer.h"
 #include "votsys/codeview/debug_section.h"
 #include "votsys/codeview/dwarf_image.h"
@@ -8,8 +10,6 @@
 #include "votsys/codeview/unit_reader.h"
 #include "votsys/core/pe_image.h"
 #include "votsys/core/tool_main.h"
-
-#include <cstdio>
 
 using namespace mirel::votsys;
 
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
       cv::UnitReader reader(dwarf, types, image, names, warnings);
       for (const auto& unit : dwarf.Units()) {
         cv::Module module;
-        if (reader.Read(unit.second, &module, &program.globals)) program.modules.push_back(std::move(module));
+        if (reader.Read(unit.first, unit.second, &module, &program.globals))
+          program.modules.push_back(std::move(module));
       }
     } else if (!error.empty()) {
       return Fail("cannot read the DWARF of " + path + ": " + error);

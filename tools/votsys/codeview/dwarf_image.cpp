@@ -73,8 +73,8 @@ std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
     Dwarf_Off abbrev = 0;
     Dwarf_Sig8 signature;
     int rc = dwarf_next_cu_header_d(debug_, true, &length, &version, &abbrev, &address_size,
-                                    &length_size, &extension_size, &signature, &type_offset,
-                                    &next, &unit_type, &error_);
+                                    &length_size, &extension_size, &signature, &type_offset, &next,
+                                    &unit_type, &error_);
     if (rc != DW_DLV_OK) break;
     Dwarf_Die unit = nullptr;
     if (dwarf_siblingof_b(debug_, nullptr, true, &unit, &error_) == DW_DLV_OK)

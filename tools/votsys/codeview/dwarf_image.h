@@ -1,8 +1,6 @@
 #pragma once
 // libdwarf over the DWARF sections of a PE image, read in place through libdwarf's object
 // access interface, and the few questions votcv asks of a DIE.
-#include "votsys/core/pe_image.h"
-
 #include <libdwarf/dwarf.h>
 #include <libdwarf/libdwarf.h>
 
@@ -10,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "votsys/core/pe_image.h"
 
 namespace mirel::votsys::cv {
 
