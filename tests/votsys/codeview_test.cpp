@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "codeview_view.h"
 #include "tool_fixture.h"
+#include "votsys/codeview/string_constants.h"
 
 namespace mirel::votsys {
 namespace {
@@ -539,6 +541,28 @@ TEST_F(CodeViewImage, BadInputIsRefused) {
   EXPECT_EQ(run.err, "Error votcv: text.exe is no PE image\n");
   EXPECT_EQ(Tool("votcv", {}).exit_code, 2);
   EXPECT_EQ(Tool("votcv", {"-x", "a.exe"}).exit_code, 2);
+}
+
+TEST(StringConstant, OnlyOneStringLiteralWithItsEscapesDecoded) {
+  struct Case {
+    const char* body;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {" \"plain\"", "plain"},
+      {"\"\"", ""},
+      {"\"tab\\there\\n\"", "tab\there\n"},
+      {"\"\\t\\101\\x41\\0z\"", std::string("\tAA\0z", 5)},
+      {"\"one\" \"two\"", std::nullopt},
+      {"(\"paren\")", std::nullopt},
+      {"42", std::nullopt},
+      {"\"open", std::nullopt},
+      {"\"\\x\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(cv::StringLiteral(c.body), c.value);
+  }
 }
 
 }  // namespace
