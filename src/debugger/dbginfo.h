@@ -83,6 +83,8 @@ class DebugInfo {
   // --- The tables ------------------------------------------------------------------------------
 
   const ImageInfo& Image() const { return exe_.info; }
+  // The executable's file as read, empty before a load.
+  ByteSpan FileBytes() const { return exe_.file ? exe_.file->Bytes() : ByteSpan(); }
   // Indexed by module number; entry 0 is not used.
   const std::vector<ModuleRecord>& Modules() const { return modules_; }
   std::vector<ModuleRecord>& Modules() { return modules_; }
