@@ -84,12 +84,13 @@ const char* LeafName(uint16_t leaf) {
     case kLeafProcedure: return "procedure";
     case kLeafFieldList: return "fieldlist";
     case kLeafBitfield: return "bitfield";
+    case kLeafArgumentList: return "arglist";
     default: return "leaf";
   }
 }
 
 // The entries of a field list: members, and enumerators (value leaf, name, aligned to 4).
-void PrintFields(ByteSpan record) {
+void PrintFields(ByteSpan record, const char* indent) {
   uint64_t at = 4;
   while (record.Has(at, 2)) {
     const uint16_t leaf = record.U16(at);
@@ -97,25 +98,25 @@ void PrintFields(ByteSpan record) {
       auto value = ReadNumericLeaf(record, at + 4);
       std::string name;
       if (!value || !CountedAt(record, value->end, name)) return;
-      std::printf("    enumerator %s %" PRId64 "\n", name.c_str(), value->value);
+      std::printf("%s    enumerator %s %" PRId64 "\n", indent, name.c_str(), value->value);
       at = (value->end + 1 + name.size() + 3) / 4 * 4;
       continue;
     }
     auto entry = ReadFieldEntry(record, at);
     if (!entry) return;
-    std::printf("    member %s type %s offset %u\n", entry->name.c_str(), Hex(entry->type).c_str(),
-                entry->offset);
+    std::printf("%s    member %s type %s offset %u\n", indent, entry->name.c_str(),
+                Hex(entry->type).c_str(), entry->offset);
     at = entry->next;
   }
 }
 
-void PrintTypes(const TypeTable& types) {
+void PrintTypes(const TypeTable& types, const char* indent) {
   for (uint32_t i = 0; i < types.Count(); ++i) {
     const uint16_t index = static_cast<uint16_t>(kFirstRecordIndex + i);
     ByteSpan record = types.Record(index);
     const uint16_t leaf = record.U16(2);
     const std::string name = types.NameOf(index);
-    std::printf("type %s %s %s%s%s size %u", Hex(index).c_str(), Hex(leaf).c_str(),
+    std::printf("%stype %s %s %s%s%s size %u", indent, Hex(index).c_str(), Hex(leaf).c_str(),
                 LeafName(leaf), name.empty() ? "" : " ", name.c_str(), types.SizeOf(index));
     switch (leaf) {
       case kLeafPointer: std::printf(" to %s", Hex(record.U16(6)).c_str()); break;
@@ -129,7 +130,7 @@ void PrintTypes(const TypeTable& types) {
         break;
     }
     std::printf("\n");
-    if (leaf == kLeafFieldList) PrintFields(record);
+    if (leaf == kLeafFieldList) PrintFields(record, indent);
   }
 }
 
@@ -178,12 +179,13 @@ int DbginfoCommand(Host& host, const McOptions& o) {
                 Hex(entry->address).c_str(), info.Scope().module);
   for (size_t m = 1; m < info.Modules().size(); ++m) PrintModule(info.Modules()[m]);
   PrintSymbols("global", &info.Globals(), "");
+  PrintTypes(info.Types(), "");
   for (const auto& dll : info.Dlls()) {
     std::printf("dll %s %s %s\n", dll->name.c_str(), Hex(dll->loadBase).c_str(),
                 Hex(dll->end).c_str());
     PrintSymbols("global", &dll->image.globals, "  ");
+    PrintTypes(dll->image.types, "  ");
   }
-  PrintTypes(info.Types());
   for (const auto& import : info.Imports())
     std::printf("import %s %s slot %s stub %s\n", import.dll.c_str(), import.function.c_str(),
                 Hex(import.slot).c_str(), Hex(import.stub).c_str());
