@@ -85,7 +85,8 @@ class DebugInfo {
   const ImageInfo& Image() const { return exe_.info; }
   // The executable's file as read, empty before a load.
   ByteSpan FileBytes() const { return exe_.file ? exe_.file->Bytes() : ByteSpan(); }
-  // Indexed by module number; entry 0 is not used.
+  // Indexed by module number; entry 0 is not used. LoadDll grows the table: hold on to module
+  // numbers, not to references into it (function records stay where they are).
   const std::vector<ModuleRecord>& Modules() const { return modules_; }
   std::vector<ModuleRecord>& Modules() { return modules_; }
   const std::vector<std::unique_ptr<DllRecord>>& Dlls() const { return dlls_; }

@@ -311,6 +311,19 @@ TEST_F(BuiltProgram, ImportStubsAndDll) {
   EXPECT_EQ(info_.ModuleOfAddress(info_.FunctionByName("Twice")->start), dll.number);
 }
 
+TEST_F(BuiltProgram, WithoutCoffSymbolsTheCodeViewIsNotEnough) {
+  std::string bytes = ReadText(Path("prog.exe"));
+  uint32_t pe = 0;
+  std::memcpy(&pe, bytes.data() + 0x3C, 4);
+  std::memset(bytes.data() + pe + 16, 0, 4);  // NumberOfSymbols
+  const std::string copy = Path("nosymbols.exe");
+  std::ofstream(copy, std::ios::binary) << bytes;
+  ScriptedHost host;
+  DebugInfo info(host);
+  EXPECT_FALSE(info.LoadImage(copy, 0x400000));
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"No debugging information in " + copy});
+}
+
 TEST_F(BuiltProgram, DirectoryInRdataGivesTheSameTables) {
   // mirelc prints the tables; only the image's own line names the file.
   auto dump = [](const std::string& image) {
