@@ -5,6 +5,10 @@
 //
 // The tables live from the process-creation event until debugging ends (destroy the object).
 // Failures are shown through the host as message boxes and reported as false / 0.
+//
+// The engine's use: at the process-creation event LoadImage(path, base), then
+// ResolveImportStubs with the debuggee's memory and FindEntryFunction; at each DLL-load event
+// LoadDll(path, base); at each stop SetCurrentScope(ModuleOfAddress(eip), eip).
 #include <cstdint>
 #include <functional>
 #include <memory>
