@@ -774,7 +774,7 @@ void Machine::OnWatchedAccess(uc_struct*, int type, uint64_t address, int size, 
   }
 }
 
-void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
+void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self) {
   auto* m = static_cast<Machine*>(self);
   // A data breakpoint traps after the accessing instruction: here, before the next one.
   if (m->stop_.dr6 && m->stop_.kind == Stop::None) {
@@ -787,6 +787,7 @@ void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
     uc_emu_stop(uc);
     return;
   }
+  if (m->x87Remainder_.Execute(uc, address, size)) return;
   const Thread& t = *m->current_;
   bool resumed = m->execBreakSkip_ == address;
   m->execBreakSkip_ = 0;

@@ -3,6 +3,7 @@
 // ours. With --attachable a debugger of the same user may attach by our process id.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,9 +15,34 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: votrun [--attachable] <program.exe> [arguments]\n"
+    "Runs a 32-bit Windows console program in the emulator; its exit code becomes votrun's.\n"
+    "  --attachable  a debugger of the same user may attach by votrun's process id\n"
+    "  --help        this text\n"
+    "  --version     votrun's version\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: votrun [--attachable] <program.exe> [arguments]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// --help and --version answer on the standard output; any other option before the program is
+// refused (a program's name never starts with "--").
+std::optional<int> AnswerOption(const std::string& option) {
+  if (option == "--help" || option == "-h" || option == "-?" || option == "/?") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (option == "--version") {
+    std::printf("votrun %s\n", VOTRUN_VERSION);
+    return 0;
+  }
+  if (option.rfind("--", 0) == 0 && option != "--attachable") {
+    std::fprintf(stderr, "votrun: unknown option %s\nTry 'votrun --help'.\n", option.c_str());
+    return 2;
+  }
+  return std::nullopt;
 }
 
 void ReportFatal(const char* program, const std::optional<mirel::EXCEPTION_RECORD>& fatal) {
@@ -45,6 +71,8 @@ int RunAttachable(const mirel::emu::MachineOptions& options, const char* program
 
 int main(int argc, char** argv) {
   using namespace mirel::emu;
+  if (argc > 1)
+    if (auto answered = AnswerOption(argv[1])) return *answered;
   int first = argc > 1 && std::string(argv[1]) == "--attachable" ? 2 : 1;
   if (argc <= first) return Usage();
   MachineOptions options;
