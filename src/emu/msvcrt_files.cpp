@@ -497,19 +497,32 @@ void FstatFn(HostCall& c) {
 
 // ---- low-level files
 
-void OpenFn(HostCall& c) {
+void Open(HostCall& c, const std::string& guestPath) {
   uint32_t o = c.Arg(1);
   int flags = (o & 3) == 1 ? O_WRONLY : (o & 3) == 2 ? O_RDWR : O_RDONLY;
   if (o & 0x8) flags |= O_APPEND;
   if (o & 0x100) flags |= O_CREAT;
   if (o & 0x200) flags |= O_TRUNC;
   if (o & 0x400) flags |= O_EXCL;
-  int fd = OpenHost(HostPathAt(c.m, c.Arg(0)), flags);
+  int fd = OpenHost(HostPath(guestPath, c.m.Runtime().currentDirectory), flags);
   c.Return(fd < 0 ? FailWithErrno(c.m) : static_cast<uint32_t>(NewNumber(c.m, fd)));
+}
+
+void OpenFn(HostCall& c) { Open(c, c.m.String(c.Arg(0), 4096)); }
+
+void WopenFn(HostCall& c) {
+  std::string narrow;
+  for (char16_t ch : c.m.WideString(c.Arg(0), 4096))
+    narrow.push_back(ch < 0x100 ? static_cast<char>(ch) : '?');
+  Open(c, narrow);
 }
 
 void CloseFn(HostCall& c) {
   int number = static_cast<int>(c.Arg(0));
+  if (number >= 0 && number <= 2) {  // the standard descriptors stay open for this process
+    c.Return(0);
+    return;
+  }
   auto& low = c.m.Runtime().lowFiles;
   auto it = low.find(number);
   if (it == low.end()) {
@@ -563,6 +576,26 @@ void LseekFn(HostCall& c) {
   c.Return(at < 0 ? FailWithErrno(c.m) : static_cast<uint32_t>(at));
 }
 
+// MirelSeek64(FILE* or descriptor, const __int64* offset, int whence, __int64* result,
+// int isStream): _lseeki64, _telli64, _fseeki64 and _ftelli64; a whence of -1 only tells.
+void MirelSeek64Fn(HostCall& c) {
+  int64_t offset = 0, result = -1;
+  c.m.Read(c.Arg(1), &offset, 8);
+  int whence = static_cast<int>(c.Arg(2));
+  if (c.Arg(4)) {
+    GuestFile* f = FileOf(c.m, c.Arg(0));
+    if (!f) errno = EINVAL;
+    else if (whence < 0) result = Position(*f);
+    else if (Seek(*f, static_cast<off_t>(offset), whence)) result = 0;
+  } else {
+    int fd = HostFd(c.m, static_cast<int>(c.Arg(0)));
+    if (fd < 0) errno = EBADF;
+    else result = ::lseek(fd, whence < 0 ? 0 : static_cast<off_t>(offset), whence < 0 ? SEEK_CUR : whence);
+  }
+  if (result < 0) FailWithErrno(c.m);
+  c.m.Write(c.Arg(3), &result, 8);
+}
+
 void IsattyFn(HostCall& c) {
   int fd = HostFd(c.m, static_cast<int>(c.Arg(0)));
   c.Return(fd >= 0 && ::isatty(fd) ? 0x40 : 0);
@@ -592,6 +625,7 @@ const HostEntry kFunctions[] = {
     {"_stat64", StatFn<true, true>},
     {"_stati64", StatFn<true, false>},
     {"_unlink", RemoveFn},
+    {"_wopen", WopenFn},
     {"_write", WriteFn},
     {"clearerr", ClearerrFn},
     {"fclose", FcloseFn},
@@ -624,6 +658,7 @@ const HostEntry kFunctions[] = {
     {"tmpnam", TmpnamFn},
     {"ungetc", UngetcFn},
     {"MirelFlushAll", MirelFlushAllFn},
+    {"MirelSeek64", MirelSeek64Fn},
 };
 
 }  // namespace

@@ -300,6 +300,13 @@ void StrerrorFn(HostCall& c) {
   c.Return(at);
 }
 
+// "text: message" for errno, or just the message when text is null or empty.
+void PerrorFn(HostCall& c) {
+  std::string text = c.Arg(0) ? c.m.String(c.Arg(0), 4096) : "";
+  int number = static_cast<int>(c.m.U32(ErrnoAddress(c.m)));
+  c.m.Output(2, (text.empty() ? "" : text + ": ") + MsvcrtErrorText(number) + "\n");
+}
+
 void SrandFn(HostCall& c) { c.m.Runtime().randomState = c.Arg(0); }
 
 void RandFn(HostCall& c) {
@@ -342,6 +349,7 @@ const HostEntry kFunctions[] = {
     {"free", FreeFn},
     {"localeconv", LocaleconvFn},
     {"malloc", MallocFn},
+    {"perror", PerrorFn},
     {"printf", PrintfFn},
     {"rand", RandFn},
     {"scanf", ScanfFn},

@@ -42,6 +42,7 @@ HOST _tzset
 HOST _unlink
 HOST _unlock
 HOST _vsnprintf
+HOST _wopen
 HOST _write
 HOST abort
 HOST asctime
@@ -73,6 +74,7 @@ HOST getchar
 HOST getenv
 HOST localeconv
 HOST malloc
+HOST perror
 HOST printf
 HOST putc
 HOST putchar
@@ -111,3 +113,4 @@ HOST MirelMakeTime
 HOST MirelTime
 HOST MirelMath
 HOST MirelFlushAll
+HOST MirelSeek64

@@ -510,6 +510,56 @@ void MirelUnwindTo(Registration* target) {
   }
 }
 
+// ---- 64-bit positions
+
+void MirelSeek64(u32 file, const long long* offset, int whence, long long* result, int isStream);
+
+EXPORT long long _lseeki64(int fd, long long offset, int whence) {
+  long long result;
+  MirelSeek64((u32)fd, &offset, whence, &result, 0);
+  return result;
+}
+
+EXPORT long long _telli64(int fd) {
+  long long offset = 0, result;
+  MirelSeek64((u32)fd, &offset, -1, &result, 0);
+  return result;
+}
+
+EXPORT int _fseeki64(void* file, long long offset, int whence) {
+  long long result;
+  MirelSeek64((u32)file, &offset, whence, &result, 1);
+  return result < 0 ? -1 : 0;
+}
+
+EXPORT long long _ftelli64(void* file) {
+  long long offset = 0, result;
+  MirelSeek64((u32)file, &offset, -1, &result, 1);
+  return result;
+}
+
+// ---- wide and multibyte characters: Latin-1, as MultiByteToWideChar takes them
+
+EXPORT size_t wcstombs(char* to, const unsigned short* from, size_t n) {
+  size_t i = 0;
+  for (; from[i]; ++i) {
+    if (to && i >= n) return i;
+    if (to) to[i] = from[i] < 0x100 ? (char)from[i] : '?';
+  }
+  if (to && i < n) to[i] = 0;
+  return i;
+}
+
+EXPORT size_t mbstowcs(unsigned short* to, const char* from, size_t n) {
+  size_t i = 0;
+  for (; from[i]; ++i) {
+    if (to && i >= n) return i;
+    if (to) to[i] = (unsigned char)from[i];
+  }
+  if (to && i < n) to[i] = 0;
+  return i;
+}
+
 // ---- threads: CreateThread under msvcrt's names
 
 u32 __stdcall CreateThread(void* security, u32 stack, void* start, void* parameter, u32 flags,
