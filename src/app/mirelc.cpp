@@ -92,6 +92,9 @@ const McCommand kCommands[] = {
              "                          find in files (ignore case, whole words, expression, several\n"
              "                          words, subdirectories): the output window's lines",
      FindCommand},
+    {"dbginfo", "dbginfo EXE [--dll DLL...]  the debug tables the debugger reads: modules with their\n"
+                "                          files, lines, functions and locals; globals, types, imports",
+     DbginfoCommand},
     {"debug", "debug EXE [ARGS] [--break=FILE:LINE|--break=0xADDRESS]... [--step=N] [--print-events]\n"
               "                         runs EXE under the debugger; prints each stop (and the event log)",
      DebugCommand},

@@ -43,6 +43,7 @@ int FunctionsCommand(Host& host, const McOptions& o);
 int CheckCommand(Host& host, const McOptions& o);
 int GrepCommand(Host& host, const McOptions& o);
 int FindCommand(Host& host, const McOptions& o);
+int DbginfoCommand(Host& host, const McOptions& o);
 int DebugCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace mirel::emu {
 namespace {
@@ -18,50 +17,42 @@ bool MayWait(GuestFile& f) {
 
 }  // namespace
 
+void BeginInputRead(GuestFile& f) {
+  if (!f.interruptible || f.inCall) return;
+  f.inCall = true;
+  f.pushedBackAtCall = f.pushedBack;
+  f.takenInCall.clear();
+}
+
 bool InputReady(int fd) {
   pollfd p{fd, POLLIN, 0};
   return ::poll(&p, 1, 0) != 0;
 }
 
-int TakeInputByte(RuntimeState& runtime, GuestFile& f) {
-  if (!f.inCall) {
-    f.inCall = true;
-    f.pushedBackAtCall = f.pushedBack;
-    f.takenInCall.clear();
-    runtime.readers.push_back(&f);
-  }
-  if (f.pushedBack >= 0) {
-    int c = f.pushedBack;
-    f.pushedBack = -1;
-    return c;
-  }
-  unsigned char c;
-  if (!f.givenBack.empty()) {
-    c = static_cast<unsigned char>(f.givenBack.front());
-    f.givenBack.erase(0, 1);
-  } else {
-    if (runtime.interruptibleInput && MayWait(f) && !InputReady(f.fd)) throw InputWait{f.fd};
-    ssize_t n = ::read(f.fd, &c, 1);
-    if (n != 1) {
-      if (n == 0) f.eof = true;
-      else f.error = true;
-      return kEndOfInput;
-    }
-  }
-  f.takenInCall.push_back(static_cast<char>(c));
-  return c;
+void CheckInputWaiting(GuestFile& f) {
+  if (!f.interruptible) return;
+  BeginInputRead(f);
+  if (MayWait(f) && !InputReady(f.fd)) throw InputWait{f.fd};
+}
+
+void NoteInputTaken(GuestFile& f, const char* bytes, size_t size) {
+  if (!f.interruptible) return;
+  BeginInputRead(f);
+  f.takenInCall.append(bytes, size);
 }
 
 void FinishInputCall(RuntimeState& runtime, bool waited) {
-  for (GuestFile* f : runtime.readers) {
+  if (!runtime.interruptibleInput) return;
+  for (auto& [address, f] : runtime.files) {
+    if (!f.inCall) continue;
     if (waited) {
-      f->givenBack.insert(0, f->takenInCall);
-      f->pushedBack = f->pushedBackAtCall;
+      f.in = f.takenInCall + f.in.substr(std::min(f.inAt, f.in.size()));
+      f.inAt = 0;
+      f.pushedBack = f.pushedBackAtCall;
     }
-    f->takenInCall.clear();
-    f->inCall = false;
+    f.takenInCall.clear();
+    f.inCall = false;
   }
-  runtime.readers.clear();
 }
 
 }  // namespace mirel::emu
