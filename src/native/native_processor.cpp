@@ -15,11 +15,13 @@
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "emu/address_space.h"
+#include "native/hardware_breakpoints.h"
 #include "native/native_memory.h"
 #include "native/native_switch.h"
 
@@ -139,6 +141,8 @@ void InstallHandlers() {
 struct NativeContext : emu::ProcessorContext {
   NativeRegisters regs;
   uint32_t ldtEntry = 0;
+  uint32_t dr[4] = {};
+  uint32_t dr7 = 0;
 };
 
 void InitialFloatingPoint(uint8_t (&fx)[512]) {
@@ -253,8 +257,11 @@ class NativeProcessor final : public emu::Processor {
     current_ = static_cast<NativeContext*>(&to);
   }
 
-  // Data and execute breakpoints are not served natively yet.
-  void SetDebugRegisters(const uint32_t*, uint32_t) override {}
+  void SetDebugRegisters(const uint32_t dr[4], uint32_t dr7) override {
+    if (!current_) return;
+    std::copy(dr, dr + 4, current_->dr);
+    current_->dr7 = dr7;
+  }
 
   ProcessorStop Run(uint32_t slice) override {
     if (!current_) return {StopKind::Failed};
@@ -267,6 +274,7 @@ class NativeProcessor final : public emu::Processor {
     }
     // Interrupts stay on and the flags iret refuses in 64-bit mode (NT) stay off.
     current_->regs.eflags = (current_->regs.eflags & kEnterableFlags) | 0x202;
+    breakpoints_.Arm(current_->dr, current_->dr7);
     block_->regs = &current_->regs;
     block_->reason = Leave::Aborted;
     block_->stop = {};
@@ -297,6 +305,7 @@ class NativeProcessor final : public emu::Processor {
 
  private:
   NativeMemory memory_;
+  HardwareBreakpoints breakpoints_;
   std::unique_ptr<ControlBlock> block_;
   NativeContext* current_ = nullptr;
   uint32_t gate_ = 0;
@@ -347,7 +356,7 @@ bool HostAllows32BitCode() {
   if (!(getauxval(AT_HWCAP2) & 2)) return false;  // FSGSBASE
   uint8_t ldt[8];
   if (syscall(SYS_modify_ldt, 0, ldt, sizeof ldt) < 0) return false;
-  return ChildRuns32BitCode();
+  return HardwareBreakpoints::Supported() && ChildRuns32BitCode();
 #else
   return false;
 #endif
@@ -409,6 +418,13 @@ extern "C" void mirel_native_host_signal(int signal, siginfo_t* info, void* cont
   sigaction(signal, &fallback, nullptr);
 }
 
+#ifndef TRAP_PERF
+#define TRAP_PERF 6
+#endif
+// siginfo's si_perf_data (glibc does not name it yet): right after si_addr.
+constexpr size_t kPerfDataOffset = 24;
+static_assert(offsetof(siginfo_t, si_addr) == 16);
+
 // A signal while the program runs: its registers are kept and the runner takes over at
 // mirel_native_leave. Returns 1 (FS stays glibc's).
 extern "C" int mirel_native_guest_signal(int signal, siginfo_t* info, void* context,
@@ -438,7 +454,15 @@ extern "C" int mirel_native_guest_signal(int signal, siginfo_t* info, void* cont
   auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
   switch (signal) {
     case SIGTRAP:
-      interrupt(info->si_code == SI_KERNEL ? 3 : 1);
+      if (info->si_code == TRAP_PERF) {
+        // A hardware breakpoint: its slot comes as the perf event's data.
+        uint64_t slot = 0;
+        std::memcpy(&slot, reinterpret_cast<const char*>(info) + kPerfDataOffset, sizeof slot);
+        stop.kind = StopKind::Watch;
+        stop.dr6 = 1u << (slot & 3);
+      } else {
+        interrupt(info->si_code == SI_KERNEL ? 3 : 1);
+      }
       break;
     case SIGSEGV:
       if (g[REG_TRAPNO] == 14) {

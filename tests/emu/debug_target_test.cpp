@@ -7,6 +7,7 @@
 #include <string>
 
 #include "emu/emulator_debug_target.h"
+#include "emu_test_support.h"
 
 namespace mirel::emu {
 namespace {
@@ -18,6 +19,7 @@ class Session {
   explicit Session(const std::string& commandLine) {
     DebugTargetOptions options;
     options.systemDir = EMU_SYSTEM_DIR;
+    options.processor = TestProcessor();
     options.output = [this](int, std::string_view text) { output.append(text); };
     target = MakeEmulatorDebugTarget(options);
     started = target->CreateProcessA(commandLine, EMU_PROGRAMS);
