@@ -373,6 +373,7 @@ std::unique_ptr<emu::Processor> MakeNativeProcessor() {
   if (!NativeProcessorAvailable() || busy.exchange(true)) return nullptr;
   static const bool stopSignalChosen = [] {
     mirel_native_stop_signal = SIGRTMAX - 3;
+    mirel_native_has_avx = __builtin_cpu_supports("avx");
     return true;
   }();
   (void)stopSignalChosen;

@@ -5,10 +5,13 @@
 // - FS holds the thread block's LDT selector in 32-bit mode and glibc's thread pointer in 64-bit
 //   mode; x87/SSE state is swapped with fxsave/fxrstor.
 // - The program's registers live in ControlBlock::regs between runs.
+// - The upper halves of the vector registers are cleared before the program runs: the runner's
+//   AVX code leaves them in use, which slows every SSE instruction of the program.
 #include "native/native_switch.h"
 
 extern "C" {
 int mirel_native_stop_signal = 0;
+bool mirel_native_has_avx = false;
 }
 
 // ControlBlock: 0 hostFsBase, 8 hostRsp, 16 regs, 24 reason, 28 stopRequested, 32 hostFx.
@@ -44,6 +47,10 @@ mirel_native_enter:
   wrgsbase %rdi
   STUFF_RETURN_STACK
   mov 16(%rdi), %rsi
+  cmpb $0, mirel_native_has_avx(%rip)
+  je .Lupper_clear
+  vzeroupper
+.Lupper_clear:
   fxrstor 48(%rsi)
   mov $0x2b, %eax
   mov %eax, %ds

@@ -56,4 +56,6 @@ void mirel_native_leave();
 void mirel_native_signal(int signal, siginfo_t* info, void* context);
 // The signal that stops a running program (time slices, Stop()).
 extern int mirel_native_stop_signal;
+// Whether the processor has AVX (vzeroupper exists).
+extern bool mirel_native_has_avx;
 }

@@ -128,8 +128,14 @@ EXPORT void* bsearch(const void* key, const void* base, size_t count, size_t siz
   return 0;
 }
 
-// The string instructions are the processor's fastest copy and fill for all but tiny sizes.
+// The string instructions are the processor's fastest copy and fill for all but small sizes.
 EXPORT void* memcpy(void* to, const void* from, size_t n) {
+  if (n < 64) {
+    char* d = (char*)to;
+    const char* s = (const char*)from;
+    while (n--) *d++ = *s++;
+    return to;
+  }
   void *d = to, *s = (void*)from;
   __asm__ volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
   return to;
@@ -224,8 +230,20 @@ EXPORT int strncmp(const char* a, const char* b, size_t n) {
 }
 
 EXPORT char* strchr(const char* s, int c) {
-  for (;; ++s) {
-    if (*s == (char)c) return (char*)s;
+  char ch = (char)c;
+  for (; (size_t)s & 3; ++s) {
+    if (*s == ch) return (char*)s;
+    if (!*s) return 0;
+  }
+  // Whole words while none holds the end or the character.
+  u32 pattern = (unsigned char)ch * 0x01010101u;
+  const u32* w = (const u32*)s;
+  for (;; ++w) {
+    u32 x = *w, y = x ^ pattern;
+    if (((x - 0x01010101u) & ~x & 0x80808080u) || ((y - 0x01010101u) & ~y & 0x80808080u)) break;
+  }
+  for (s = (const char*)w;; ++s) {
+    if (*s == ch) return (char*)s;
     if (!*s) return 0;
   }
 }
