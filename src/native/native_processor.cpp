@@ -13,6 +13,7 @@
 #include <time.h>
 #include <ucontext.h>
 #include <unicorn/unicorn.h>
+#include <immintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -284,6 +285,8 @@ class NativeProcessor final : public emu::Processor {
     running_.store(false);
     switch (block_->reason) {
       case Leave::Gate: {
+        if (block_->stepOverGate) current_->regs.eflags |= kTrapFlag;
+        block_->stepOverGate = false;
         ProcessorStop stop{StopKind::HostCall};
         stop.address = current_->regs.eip - kFarCallSize;
         return stop;
@@ -400,9 +403,11 @@ extern "C" void mirel_native_host_signal(int signal, siginfo_t* info, void* cont
   if (signal == mirel_native_stop_signal) return;
   auto* uc = static_cast<ucontext_t*>(context);
   greg_t* g = uc->uc_mcontext.gregs;
-  // A single step over a stub's far call traps on the gate's first instruction: the step goes on.
+  // A single step into a stub's far call traps on the gate's first instruction: the gate runs
+  // without it, and the step ends once the stub has returned.
   if (signal == SIGTRAP && uint64_t(g[REG_RIP]) < 0x100000000ull) {
     g[REG_EFL] &= ~greg_t(mirel::native::kTrapFlag);
+    reinterpret_cast<ControlBlock*>(_readgsbase_u64())->stepOverGate = true;
     return;
   }
   const struct sigaction& previous = mirel::native::previousActions[signal];

@@ -39,6 +39,7 @@ struct alignas(16) ControlBlock {
   uint32_t stopRequested = 0;  // set from any thread, then the stop signal follows
   alignas(16) uint8_t hostFx[512] = {};
   emu::ProcessorStop stop;  // what a signal reported
+  bool stepOverGate = false;  // a single step went into the gate: it ends after the host call
 };
 static_assert(offsetof(ControlBlock, regs) == 16 && offsetof(ControlBlock, reason) == 24 &&
               offsetof(ControlBlock, stopRequested) == 28 && offsetof(ControlBlock, hostFx) == 32);

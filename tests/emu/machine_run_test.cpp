@@ -48,6 +48,10 @@ TEST(MachineRun, UnhandledFaultEndsTheProgramWithItsCode) {
   EXPECT_EQ(run.exitCode, EXCEPTION_ACCESS_VIOLATION);
 }
 
+TEST(MachineRun, SystemCallInstructionIsAnAccessViolation) {
+  EXPECT_EQ(RunProgram("syscall.exe").exitCode, EXCEPTION_ACCESS_VIOLATION);
+}
+
 TEST(MachineRun, EndlessRecursionIsAStackOverflow) {
   EXPECT_EQ(RunProgram("recursion.exe").exitCode, EXCEPTION_STACK_OVERFLOW);
 }
