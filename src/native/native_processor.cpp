@@ -324,6 +324,8 @@ bool ChildRuns32BitCode() {
   pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    // A host that refuses ends the child quietly, whoever handles faults in this process.
+    for (int s : kFaultSignals) signal(s, SIG_DFL);
     constexpr uintptr_t kAt = 0x10000000;
     auto* page = static_cast<uint8_t*>(mmap(reinterpret_cast<void*>(kAt), 0x2000,
                                             PROT_READ | PROT_WRITE | PROT_EXEC,
