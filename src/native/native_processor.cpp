@@ -13,7 +13,6 @@
 #include <time.h>
 #include <ucontext.h>
 #include <unicorn/unicorn.h>
-#include <immintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -285,8 +284,9 @@ class NativeProcessor final : public emu::Processor {
     running_.store(false);
     switch (block_->reason) {
       case Leave::Gate: {
+        // A single step into the stub's far call ends once the stub has returned.
         if (block_->stepOverGate) current_->regs.eflags |= kTrapFlag;
-        block_->stepOverGate = false;
+        block_->stepOverGate = 0;
         ProcessorStop stop{StopKind::HostCall};
         stop.address = current_->regs.eip - kFarCallSize;
         return stop;
@@ -399,19 +399,8 @@ using mirel::native::ControlBlock;
 using mirel::native::Leave;
 using mirel::native::NativeRegisters;
 
-// A signal while the runner's own code runs: the stop signal waits for the next run; a fault
-// is the runner's and goes to whoever handled it before (or ends the process).
+// A fault of the runner's own code: it goes to whoever handled it before (or ends the process).
 extern "C" void mirel_native_host_signal(int signal, siginfo_t* info, void* context) {
-  if (signal == mirel_native_stop_signal) return;
-  auto* uc = static_cast<ucontext_t*>(context);
-  greg_t* g = uc->uc_mcontext.gregs;
-  // A single step into a stub's far call traps on the gate's first instruction: the gate runs
-  // without it, and the step ends once the stub has returned.
-  if (signal == SIGTRAP && uint64_t(g[REG_RIP]) < 0x100000000ull) {
-    g[REG_EFL] &= ~greg_t(mirel::native::kTrapFlag);
-    reinterpret_cast<ControlBlock*>(_readgsbase_u64())->stepOverGate = true;
-    return;
-  }
   const struct sigaction& previous = mirel::native::previousActions[signal];
   if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
     previous.sa_sigaction(signal, info, context);

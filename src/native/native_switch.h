@@ -37,12 +37,14 @@ struct alignas(16) ControlBlock {
   NativeRegisters* regs = nullptr;
   Leave reason = Leave::Aborted;
   uint32_t stopRequested = 0;  // set from any thread, then the stop signal follows
+  uint64_t scratch = 0;        // the gate's first free register
+  uint32_t stepOverGate = 0;   // a single step went into the gate: it ends after the host call
   alignas(16) uint8_t hostFx[512] = {};
   emu::ProcessorStop stop;  // what a signal reported
-  bool stepOverGate = false;  // a single step went into the gate: it ends after the host call
 };
 static_assert(offsetof(ControlBlock, regs) == 16 && offsetof(ControlBlock, reason) == 24 &&
-              offsetof(ControlBlock, stopRequested) == 28 && offsetof(ControlBlock, hostFx) == 32);
+              offsetof(ControlBlock, stopRequested) == 28 && offsetof(ControlBlock, scratch) == 32 &&
+              offsetof(ControlBlock, stepOverGate) == 40 && offsetof(ControlBlock, hostFx) == 48);
 
 }  // namespace mirel::native
 
