@@ -101,10 +101,16 @@ inline bool CountedAt(ByteSpan bytes, uint64_t offset, std::string& out) {
   return r.Ok();
 }
 
-// The zero-terminated string at offset; nothing when it does not end inside the bytes.
+// No name in an image is longer; the limit keeps a file without zero bytes from making every
+// name lookup scan the rest of it.
+constexpr uint64_t kLongestName = 4096;
+
+// The zero-terminated string at offset; nothing when it does not end inside the bytes within
+// kLongestName characters.
 inline bool TerminatedAt(ByteSpan bytes, uint64_t offset, std::string& out) {
   ByteSpan rest = bytes.From(offset);
-  const void* end = rest.empty() ? nullptr : std::memchr(rest.data(), 0, rest.size());
+  const uint64_t window = rest.size() < kLongestName + 1 ? rest.size() : kLongestName + 1;
+  const void* end = window == 0 ? nullptr : std::memchr(rest.data(), 0, window);
   if (!end) return false;
   out.assign(reinterpret_cast<const char*>(rest.data()),
              static_cast<const uint8_t*>(end) - rest.data());

@@ -107,7 +107,9 @@ int DebugInfo::ReadDebugDirectory(ImageTables& image, DllRecord* dll) {
     image.debugDirectory.push_back(e);
     if (e.type == kDebugTypeCoff && info.HasCoffSymbols()) {
       image.coffDebugData = e.pointerToRawData;
-    } else if (e.type == kDebugTypeCodeView && e.sizeOfData != 0) {
+    } else if (e.type == kDebugTypeCodeView && e.sizeOfData != 0 && !image.info.codeView) {
+      // One CodeView area per image: every further entry would describe its modules again, and
+      // a hostile directory could repeat one thousands of times.
       ByteSpan rest = file.From(e.pointerToRawData);
       modules += ReadCodeView(host_, rest.Sub(0, std::min<uint64_t>(e.sizeOfData, rest.size())),
                               image, dll, modules_);

@@ -5,6 +5,10 @@
 //
 // The tables live from the process-creation event until debugging ends (destroy the object).
 // Failures are shown through the host as message boxes and reported as false / 0.
+//
+// The engine's use: at the process-creation event LoadImage(path, base), then
+// ResolveImportStubs with the debuggee's memory and FindEntryFunction; at each DLL-load event
+// LoadDll(path, base); at each stop SetCurrentScope(ModuleOfAddress(eip), eip).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,7 +87,10 @@ class DebugInfo {
   // --- The tables ------------------------------------------------------------------------------
 
   const ImageInfo& Image() const { return exe_.info; }
-  // Indexed by module number; entry 0 is not used.
+  // The executable's file as read, empty before a load.
+  ByteSpan FileBytes() const { return exe_.file ? exe_.file->Bytes() : ByteSpan(); }
+  // Indexed by module number; entry 0 is not used. LoadDll grows the table: hold on to module
+  // numbers, not to references into it (function records stay where they are).
   const std::vector<ModuleRecord>& Modules() const { return modules_; }
   std::vector<ModuleRecord>& Modules() { return modules_; }
   const std::vector<std::unique_ptr<DllRecord>>& Dlls() const { return dlls_; }

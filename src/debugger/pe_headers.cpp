@@ -42,6 +42,7 @@ HeaderFailure ReadPeHeaders(ByteSpan file, uint32_t loadBase, ImageInfo& info) {
   info.numberOfSymbols = pe.U32(16);
   if (!info.HasCoffSymbols()) return HeaderFailure::NoCoffSymbols;
   info.stringTable = info.symbolTable + uint64_t{kCoffSymbolSize} * info.numberOfSymbols;
+  info.imageBase = pe.U32(52);
   info.codeBase = loadBase + pe.U32(44);
   info.codeEnd = info.codeBase + pe.U32(28);
   info.dataStart = loadBase + pe.U32(48);

@@ -19,6 +19,7 @@ struct SectionHeader {
 
 // The facts of one image (the executable, or a DLL), as the tables and lookups use them.
 struct ImageInfo {
+  uint32_t imageBase = 0;  // the base the image was linked for (ImageBase)
   uint32_t loadBase = 0;
   uint32_t codeBase = 0;  // load base + BaseOfCode
   uint32_t codeEnd = 0;   // code base + SizeOfCode

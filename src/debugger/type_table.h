@@ -17,6 +17,7 @@ enum : uint16_t {
   kLeafEnumeration = 0x0007,
   kLeafProcedure = 0x0008,
   kLeafBitfield = 0x0206,
+  kLeafArgumentList = 0x0201,
   kLeafFieldList = 0x0204,
   kLeafMember = 0x0406,
   kLeafEnumerator = 0x0403,

@@ -76,7 +76,12 @@ TEST(DebugInfoLoad, DebugDirectoryInDebugSectionOrRdataGivesTheSameTables) {
   ASSERT_TRUE(Load(inRdata, spec));
   spec.debugSection = true;
   ASSERT_TRUE(Load(inDebug, spec));
-  for (DebugInfo* info : {&inRdata, &inDebug}) {
+  // A directory that names the area twice describes the modules once.
+  DebugInfo twice(host);
+  spec.codeViewEntries = 2;
+  ASSERT_TRUE(Load(twice, spec));
+  EXPECT_EQ(twice.DebugDirectory().size(), 2u);
+  for (DebugInfo* info : {&inRdata, &inDebug, &twice}) {
     EXPECT_TRUE(info->Image().codeView);
     ASSERT_EQ(info->Modules().size(), 3u);
     EXPECT_EQ(info->Modules()[2].sourceFiles[0].name, "/src/two.c");

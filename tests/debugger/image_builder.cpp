@@ -234,7 +234,8 @@ std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
   for (auto& s : sections) s.data.Align4();
   Section& debug = sections.back().name == ".debug" ? sections.back() : sections[2];
   const uint32_t directoryAt = static_cast<uint32_t>(debug.data.size());
-  const uint32_t entries = (spec.codeView.size() ? 1 : 0) + (spec.miscName.empty() ? 0 : 1);
+  const uint32_t codeViewEntries = spec.codeView.size() ? spec.codeViewEntries : 0;
+  const uint32_t entries = codeViewEntries + (spec.miscName.empty() ? 0 : 1);
   debug.data.b.resize(directoryAt + 28 * entries);
   const uint32_t miscAt = static_cast<uint32_t>(debug.data.size());
   if (!spec.miscName.empty())
@@ -248,12 +249,12 @@ std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
     raw += Align(static_cast<uint32_t>(s.data.size() ? s.data.size() : 1), kFileAlign);
   }
   uint32_t entry = 0;
-  if (spec.codeView.size()) {
-    debug.data.Put32(directoryAt + 12, 2);
-    debug.data.Put32(directoryAt + 16, static_cast<uint32_t>(spec.codeView.size()));
-    debug.data.Put32(directoryAt + 20, debug.rva + codeViewAt);
-    debug.data.Put32(directoryAt + 24, debug.raw + codeViewAt);
-    ++entry;
+  for (; entry < codeViewEntries; ++entry) {
+    const uint32_t at = directoryAt + 28 * entry;
+    debug.data.Put32(at + 12, 2);
+    debug.data.Put32(at + 16, static_cast<uint32_t>(spec.codeView.size()));
+    debug.data.Put32(at + 20, debug.rva + codeViewAt);
+    debug.data.Put32(at + 24, debug.raw + codeViewAt);
   }
   if (!spec.miscName.empty()) {
     const uint32_t at = directoryAt + 28 * entry;

@@ -109,6 +109,7 @@ struct ImageSpec {
   uint32_t imageBase = 0x400000;
   Bytes text;          // code, 0x1000 bytes at most
   Bytes codeView;      // empty: no CodeView entry
+  int codeViewEntries = 1;  // directory entries naming it
   bool debugSection = false;
   std::string miscName;
   std::vector<CoffSymbolSpec> symbols;

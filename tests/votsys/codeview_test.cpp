@@ -1,12 +1,14 @@
 // votcv on programs built here: the CodeView records checked byte by byte against the source and
 // against the machine code.
-#include "codeview_view.h"
-#include "tool_fixture.h"
-
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include "codeview_view.h"
+#include "tool_fixture.h"
+#include "votsys/codeview/string_constants.h"
 
 namespace mirel::votsys {
 namespace {
@@ -47,7 +49,8 @@ const char kMain[] =
     "    int inner = 77;\n"
     "    n += inner;\n"
     "  }\n"
-    "  return fp(counter) + b.b + c + k + uu.i + s[0] + pt.x + list.value + (int)d + arr[1][2] + n;\n"
+    "  return fp(counter) + b.b + c + k + uu.i + s[0] + pt.x + list.value + (int)d + arr[1][2] + "
+    "n;\n"
     "}\n"
     "int main(void) {\n"
     "  printf(\"%d\\n\", work(1) + area(2));\n"
@@ -140,7 +143,8 @@ struct Built {
 const Built& Program() {
   static Built built = [] {
     Built b;
-    b.dir = std::filesystem::temp_directory_path() / ("votsys-codeview-" + std::to_string(::getpid()));
+    b.dir =
+        std::filesystem::temp_directory_path() / ("votsys-codeview-" + std::to_string(::getpid()));
     std::filesystem::remove_all(b.dir);
     std::filesystem::create_directories(b.dir);
     b.main_c = (b.dir / "main.c").string();
@@ -169,7 +173,9 @@ class CodeView : public ToolTest {
     ASSERT_EQ(Program().load_error, "") << Program().link_errors;
   }
   const CodeViewView& view() const { return Program().view; }
-  const CvSubsection& Symbols(std::uint16_t module) const { return *view().OfType(0x125)[module - 1]; }
+  const CvSubsection& Symbols(std::uint16_t module) const {
+    return *view().OfType(0x125)[module - 1];
+  }
   std::uint32_t CodeOffset(const std::string& symbol) const {
     return SymbolAddress(Program().image, symbol) - view().code_base();
   }
@@ -195,7 +201,8 @@ TEST_F(CodeView, DebugDirectoryInDebugSectionAndImageStillRuns) {
   EXPECT_EQ(std::string(view().area.begin(), view().area.begin() + 4), "NB09");
   std::vector<std::uint16_t> order;
   for (const CvSubsection& s : view().subsections) order.push_back(s.type);
-  EXPECT_EQ(order, (std::vector<std::uint16_t>{0x120, 0x120, 0x125, 0x127, 0x125, 0x127, 0x129, 0x12B, 0x134}));
+  EXPECT_EQ(order, (std::vector<std::uint16_t>{0x120, 0x120, 0x125, 0x127, 0x125, 0x127, 0x129,
+                                               0x12B, 0x134}));
 
   // COFF symbol values are RVAs: the procedure record and the symbol agree on main's address.
   EXPECT_EQ(Procedures(Symbols(1)).at("_main").procedure.U32(24), CodeOffset("_main"));
@@ -227,8 +234,10 @@ TEST_F(CodeView, ModulesAreTheUsersUnitsWithOneRowPerLineStart) {
   std::map<std::uint32_t, std::uint16_t> line_at(lines.rows.begin(), lines.rows.end());
   std::string work = Disassemble(Program().image, "_work");
   EXPECT_EQ(line_at[CodeOffset("_work")], LineOf(kMain, "int work(int n)"));
-  EXPECT_EQ(line_at[AddressOf(work, "movl   $0x6,") - view().code_base()], LineOf(kMain, "UINT k = 6;"));
-  EXPECT_EQ(line_at[AddressOf(work, "movl   $0x4d,") - view().code_base()], LineOf(kMain, "int inner = 77;"));
+  EXPECT_EQ(line_at[AddressOf(work, "movl   $0x6,") - view().code_base()],
+            LineOf(kMain, "UINT k = 6;"));
+  EXPECT_EQ(line_at[AddressOf(work, "movl   $0x4d,") - view().code_base()],
+            LineOf(kMain, "int inner = 77;"));
   EXPECT_EQ(line_at.count(LineOf(kMain, "static int calls;")), 0u);
 }
 
@@ -257,10 +266,10 @@ TEST_F(CodeView, ProceduresWithLocalsAtTheirFrameOffsets) {
     int delta;                // of the stored part from the variable's start
   };
   const Case cases[] = {
-      {"n", "add    %%eax,%s(%%ebp)", 0},  {"k", "movl   $0x6,%s(%%ebp)", 0},
-      {"c", "movl   $0x5,%s(%%ebp)", 0},   {"pt", "movl   $0xb,%s(%%ebp)", 0},
-      {"uu", "movl   $0x77,%s(%%ebp)", 0}, {"arr", "movl   $0x9,%s(%%ebp)", 24},
-      {"d", "fstpl  %s(%%ebp)", 0},        {"inner", "movl   $0x4d,%s(%%ebp)", 0},
+      {"n", "add    %%eax,%s(%%ebp)", 0},   {"k", "movl   $0x6,%s(%%ebp)", 0},
+      {"c", "movl   $0x5,%s(%%ebp)", 0},    {"pt", "movl   $0xb,%s(%%ebp)", 0},
+      {"uu", "movl   $0x77,%s(%%ebp)", 0},  {"arr", "movl   $0x9,%s(%%ebp)", 24},
+      {"d", "fstpl  %s(%%ebp)", 0},         {"inner", "movl   $0x4d,%s(%%ebp)", 0},
       {"list", "movl   $0x4,%s(%%ebp)", 4},
   };
   for (const Case& c : cases) {
@@ -311,7 +320,7 @@ TEST_F(CodeView, DataStaticsGlobalsAndStringConstants) {
   EXPECT_EQ(value("VERSION"), "42");
   EXPECT_EQ(value("ESCAPED"), "a\tb\"c\\");
   EXPECT_EQ(first.count("NOT_A_STRING"), 0u);
-  EXPECT_EQ(first.count("EOF"), 0u);  // stdio.h's
+  EXPECT_EQ(first.count("EOF"), 0u);        // stdio.h's
   EXPECT_EQ(second.count("GREETING"), 0u);  // a -g2 unit keeps no macros
 }
 
@@ -319,7 +328,7 @@ TEST_F(CodeView, TypesAsTheDebuggerReadsThem) {
   std::map<std::string, CvRecord> work = Procedures(Symbols(1))["_work"].inside;
   std::map<std::string, CvRecord> area = Procedures(Symbols(2))["_area"].inside;
   auto type = [](const CvRecord& local) { return local.U16(4); };
-  EXPECT_EQ(type(work["k"]), 0x75u);  // typedef resolved
+  EXPECT_EQ(type(work["k"]), 0x75u);   // typedef resolved
   EXPECT_EQ(type(work["s"]), 0x470u);  // const stripped, char *
   EXPECT_EQ(type(work["d"]), 0x41u);
   EXPECT_EQ(type(area["s"]), 0x11u);
@@ -339,7 +348,8 @@ TEST_F(CodeView, TypesAsTheDebuggerReadsThem) {
     const char* name;
     std::uint32_t offset, length, position, base;  // length 0: no bitfield
   };
-  const Member members[] = {{"a", 0, 3, 0, 0x75}, {"b", 0, 5, 3, 0x75}, {"c", 4, 0, 0, 0x74}, {"d", 8, 4, 0, 0x11}};
+  const Member members[] = {
+      {"a", 0, 3, 0, 0x75}, {"b", 0, 5, 3, 0x75}, {"c", 4, 0, 0, 0x74}, {"d", 8, 4, 0, 0x11}};
   std::size_t at = 0;
   for (const Member& m : members) {
     SCOPED_TRACE(m.name);
@@ -412,16 +422,18 @@ class CodeViewImage : public ToolTest {
     ASSERT_EQ(Tool("vot", {"-c", "-g2", source}).exit_code, 0);
     std::string object = std::filesystem::path(source).replace_extension(".obj").string();
     for (const std::string& image : images) {
-      RunResult link = RunProgram({"i686-w64-mingw32-gcc", "-o", Path(image), Path(object), "-mconsole",
-                                   "-Wl,--disable-dynamicbase,--disable-reloc-section"},
-                                  Capture(true, true));
+      RunResult link =
+          RunProgram({"i686-w64-mingw32-gcc", "-o", Path(image), Path(object), "-mconsole",
+                      "-Wl,--disable-dynamicbase,--disable-reloc-section"},
+                     Capture(true, true));
       ASSERT_EQ(link.exit_code, 0) << link.err;
     }
   }
 };
 
 TEST_F(CodeViewImage, DirectoryInRdataPointsToTheSameArea) {
-  Write("one.c", "int twice(int x) { int y = x * 2; return y; }\nint main(void) { return twice(21); }\n");
+  Write("one.c",
+        "int twice(int x) { int y = x * 2; return y; }\nint main(void) { return twice(21); }\n");
   LinkWithoutCodeView("one.c", {"debug.exe", "rdata.exe"});
   ASSERT_EQ(Tool("votcv", {"debug.exe"}).exit_code, 0);
   RunResult cv = Tool("votcv", {"-rdata", "rdata.exe"});
@@ -486,14 +498,19 @@ TEST_F(CodeViewImage, WhatCodeViewCannotSayIsLeftOutWithAWarning) {
   ASSERT_EQ(link.exit_code, 0) << link.err;
   // main uses doubles, so it realigns its stack and gcc places its locals relative to ESP.
   for (const char* local : {"half", "count"}) {
-    std::string line = "Warning " + file + ": " + std::to_string(LineOf(source, std::string(" ") + local + " =")) +
-                       "  local " + local + " in main lies on a realigned stack (ESP-relative); left out of the debug information\n";
+    std::string line =
+        "Warning " + file + ": " + std::to_string(LineOf(source, std::string(" ") + local + " =")) +
+        "  local " + local +
+        " in main lies on a realigned stack (ESP-relative); left out of the debug information\n";
     EXPECT_NE(link.err.find(line), std::string::npos) << link.err;
   }
-  EXPECT_NE(link.err.find("Warning " + file + ": 1  bitfield high does not lie in one 32-bit word; left out"),
-            std::string::npos) << link.err;
+  EXPECT_NE(link.err.find("Warning " + file +
+                          ": 1  bitfield high does not lie in one 32-bit word; left out"),
+            std::string::npos)
+      << link.err;
   EXPECT_NE(link.err.find("Warning " + file + ": 2  structure huge is larger than 32767 bytes"),
-            std::string::npos) << link.err;
+            std::string::npos)
+      << link.err;
 
   CodeViewView view;
   ASSERT_EQ(view.Load(Path("odd.exe")), "");
@@ -524,6 +541,28 @@ TEST_F(CodeViewImage, BadInputIsRefused) {
   EXPECT_EQ(run.err, "Error votcv: text.exe is no PE image\n");
   EXPECT_EQ(Tool("votcv", {}).exit_code, 2);
   EXPECT_EQ(Tool("votcv", {"-x", "a.exe"}).exit_code, 2);
+}
+
+TEST(StringConstant, OnlyOneStringLiteralWithItsEscapesDecoded) {
+  struct Case {
+    const char* body;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {" \"plain\"", "plain"},
+      {"\"\"", ""},
+      {"\"tab\\there\\n\"", "tab\there\n"},
+      {"\"\\t\\101\\x41\\0z\"", std::string("\tAA\0z", 5)},
+      {"\"one\" \"two\"", std::nullopt},
+      {"(\"paren\")", std::nullopt},
+      {"42", std::nullopt},
+      {"\"open", std::nullopt},
+      {"\"\\x\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(cv::StringLiteral(c.body), c.value);
+  }
 }
 
 }  // namespace

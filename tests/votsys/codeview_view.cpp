@@ -16,7 +16,8 @@ std::string CodeViewView::Load(const std::string& path) {
     entries.push_back({Get32(e + 12), Get32(e + 16), Get32(e + 20), Get32(e + 24)});
   }
   for (const DebugEntry& entry : entries)
-    if (entry.type == 2) area.assign(b.begin() + entry.file_offset, b.begin() + entry.file_offset + entry.size);
+    if (entry.type == 2)
+      area.assign(b.begin() + entry.file_offset, b.begin() + entry.file_offset + entry.size);
   if (area.size() < 8) return "no CodeView entry";
   std::uint32_t directory = Get32(&area[4]);
   std::uint32_t header = Get16(&area[directory]);
@@ -96,7 +97,8 @@ std::vector<LineBlock> CodeViewView::Lines(const CvSubsection& subsection) {
       std::size_t lines = Get32(&b[at + 4 + 4 * r]);
       std::uint32_t n = Get16(&b[lines + 2]);
       for (std::uint32_t i = 0; i < n; ++i)
-        block.rows.emplace_back(Get32(&b[lines + 4 + 4 * i]), static_cast<std::uint16_t>(Get16(&b[lines + 4 + 4 * n + 2 * i])));
+        block.rows.emplace_back(Get32(&b[lines + 4 + 4 * i]),
+                                static_cast<std::uint16_t>(Get16(&b[lines + 4 + 4 * n + 2 * i])));
       next = lines + 4 + 6 * n + (n % 2 ? 2 : 0);
       blocks.push_back(std::move(block));
     }

@@ -1,12 +1,12 @@
 #pragma once
 // Just enough of a CodeView walk to look at what votcv wrote: the debug directory, the
 // subsections and their records as raw bytes.
-#include "votsys/core/little_endian.h"
-#include "votsys/core/pe_image.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "votsys/core/little_endian.h"
+#include "votsys/core/pe_image.h"
 
 namespace mirel::votsys {
 
@@ -37,7 +37,7 @@ struct CvRecord {
 
 struct LineBlock {
   std::string file;
-  std::uint32_t start = 0, end = 0;  // code offsets
+  std::uint32_t start = 0, end = 0;                           // code offsets
   std::vector<std::pair<std::uint32_t, std::uint16_t>> rows;  // code offset, line
 };
 

@@ -1,5 +1,7 @@
 // votcv: adds CodeView 4 information, translated from the image's DWARF, to a linked image.
 // votlnk runs it after every link that keeps the debug information.
+#include <cstdio>
+
 #include "votsys/codeview/codeview_writer.h"
 #include "votsys/codeview/debug_section.h"
 #include "votsys/codeview/dwarf_image.h"
@@ -8,8 +10,6 @@
 #include "votsys/codeview/unit_reader.h"
 #include "votsys/core/pe_image.h"
 #include "votsys/core/tool_main.h"
-
-#include <cstdio>
 
 using namespace mirel::votsys;
 
@@ -21,6 +21,17 @@ const char kUsage[] =
     "  -rdata   put the debug directory at the end of .rdata instead of in .debug\n"
     "Only the compilation units whose source files exist here are described. What CodeView\n"
     "cannot express is left out with a warning.\n";
+
+// The debugger gives each module one range of code, from its first address to its last. When
+// the compiler moved some of a unit's code elsewhere (main into .text.startup at -O2), that range
+// takes in other modules' code: say so rather than leave the user to wonder.
+void WarnOfOverlaps(const cv::Program& program, cv::Warnings& warnings) {
+  for (const cv::Module& a : program.modules)
+    for (const cv::Module& b : program.modules)
+      if (&a != &b && a.start < b.start && b.start < a.end)
+        warnings.General("the code of " + a.name + " lies around that of " + b.name +
+                         "; the debugger will take addresses of " + b.name + " for " + a.name);
+}
 
 int Fail(const std::string& text) {
   std::fprintf(stderr, "Error votcv: %s\n", text.c_str());
@@ -65,12 +76,14 @@ int main(int argc, char** argv) {
       cv::UnitReader reader(dwarf, types, image, names, warnings);
       for (const auto& unit : dwarf.Units()) {
         cv::Module module;
-        if (reader.Read(unit.second, &module, &program.globals)) program.modules.push_back(std::move(module));
+        if (reader.Read(unit.first, unit.second, &module, &program.globals))
+          program.modules.push_back(std::move(module));
       }
     } else if (!error.empty()) {
       return Fail("cannot read the DWARF of " + path + ": " + error);
     }
   }
+  WarnOfOverlaps(program, warnings);
   cv::DebugSectionResult result =
       cv::AddDebugSection(path, cv::WriteCodeView(program, image), in_rdata);
   if (!result.error.empty()) return Fail(result.error);

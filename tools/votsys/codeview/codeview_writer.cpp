@@ -1,8 +1,8 @@
 #include "votsys/codeview/codeview_writer.h"
 
-#include "votsys/codeview/byte_writer.h"
-
 #include <filesystem>
+
+#include "votsys/codeview/byte_writer.h"
 
 namespace mirel::votsys::cv {
 namespace {
@@ -44,7 +44,8 @@ struct Reference {
 class Writer {
  public:
   Writer(const Program& program, const PeImage& image)
-      : program_(program), image_(image),
+      : program_(program),
+        image_(image),
         code_base_(image.image_base() + image.base_of_code()),
         code_section_(static_cast<std::uint16_t>(image.SectionOfRva(image.base_of_code()))) {}
 
@@ -110,7 +111,8 @@ class Writer {
 
   // A counted name holds at most 255 characters: a longer path is given by its file name.
   static std::string ShortEnough(const std::string& path) {
-    return path.size() <= 255 ? path : std::filesystem::path(path).filename().string().substr(0, 255);
+    return path.size() <= 255 ? path
+                              : std::filesystem::path(path).filename().string().substr(0, 255);
   }
 
   // Starts a symbol record; EndRecord pads it to four bytes and sets its length.
@@ -130,7 +132,8 @@ class Writer {
     std::uint32_t rva = symbol.address - image_.image_base();
     int section = image_.SectionOfRva(rva);
     if (kind == kLocalData)
-      references_.push_back({kDataReference, module, static_cast<std::uint32_t>(out_.size() - start_)});
+      references_.push_back(
+          {kDataReference, module, static_cast<std::uint32_t>(out_.size() - start_)});
     std::size_t at = BeginRecord(kind);
     out_.U32(rva - image_.sections()[section - 1].virtual_address);
     out_.U16(static_cast<std::uint32_t>(section));
@@ -143,7 +146,8 @@ class Writer {
     out_.U32(1);  // signature
     for (const Procedure& procedure : module.procedures) {
       if (!procedure.global)
-        references_.push_back({kProcedureReference, m, static_cast<std::uint32_t>(out_.size() - start_)});
+        references_.push_back(
+            {kProcedureReference, m, static_cast<std::uint32_t>(out_.size() - start_)});
       std::size_t at = BeginRecord(procedure.global ? kGlobalProcedure : kLocalProcedure);
       out_.U32(0);  // parent
       std::size_t end_field = out_.size();
@@ -189,7 +193,7 @@ class Writer {
   void Lines(const Module& module) {
     std::vector<const SourceFile*> files;
     for (const SourceFile& file : module.files)
-      if (file.name.size() <= 255 && !file.ranges.empty()) files.push_back(&file);
+      if (!file.ranges.empty()) files.push_back(&file);
     out_.U16(static_cast<std::uint32_t>(files.size()));
     out_.U16(1);
     std::size_t file_offsets = out_.size();

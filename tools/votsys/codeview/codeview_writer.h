@@ -3,11 +3,11 @@
 // module, 0x125 aligned symbols, 0x127 source lines; then 0x129 global symbols, 0x12B global
 // types, 0x134 static symbols) and their directory. Offsets inside it count from its start, so
 // it can go anywhere in the file.
-#include "votsys/codeview/program.h"
-#include "votsys/core/pe_image.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "votsys/codeview/program.h"
+#include "votsys/core/pe_image.h"
 
 namespace mirel::votsys::cv {
 

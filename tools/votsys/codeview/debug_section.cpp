@@ -1,14 +1,14 @@
 #include "votsys/codeview/debug_section.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "votsys/codeview/byte_writer.h"
 #include "votsys/core/pe_image.h"
 #include "votsys/core/process.h"
 #include "votsys/core/root.h"
 #include "votsys/core/temp_file.h"
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace mirel::votsys::cv {
 namespace {
@@ -51,7 +51,8 @@ std::string Hex(std::uint32_t value) {
 
 }  // namespace
 
-DebugSectionResult AddDebugSection(const std::string& path, const std::vector<std::uint8_t>& codeview,
+DebugSectionResult AddDebugSection(const std::string& path,
+                                   const std::vector<std::uint8_t>& codeview,
                                    bool directory_in_rdata) {
   DebugSectionResult result;
   PeImage image;
@@ -59,8 +60,9 @@ DebugSectionResult AddDebugSection(const std::string& path, const std::vector<st
 
   // The section: room for the directory, then the CodeView data, then the DLL's name.
   std::vector<Entry> entries;
-  std::vector<std::uint8_t> misc = image.is_dll() ? MiscName(std::filesystem::path(path).filename().string())
-                                                  : std::vector<std::uint8_t>();
+  std::vector<std::uint8_t> misc = image.is_dll()
+                                       ? MiscName(std::filesystem::path(path).filename().string())
+                                       : std::vector<std::uint8_t>();
   std::uint32_t count = misc.empty() ? 1 : 2;
   ByteWriter section;
   for (std::uint32_t i = 0; i < count * kDirectoryEntrySize; ++i) section.U8(0);
@@ -87,11 +89,11 @@ DebugSectionResult AddDebugSection(const std::string& path, const std::vector<st
       .write(reinterpret_cast<const char*>(section.bytes().data()),
              static_cast<std::streamsize>(section.size()));
   // objcopy lays the headers out again for the new section header and keeps the symbols.
-  RunResult run = RunProgram({kObjcopy, "--add-section", ".debug=" + contents.path(),
-                              "--set-section-flags", ".debug=contents,readonly,data",
-                              "--change-section-address", ".debug=" + Hex(image.image_base() + rva),
-                              path, output.path()},
-                             Capture(true, true));
+  RunResult run =
+      RunProgram({kObjcopy, "--add-section", ".debug=" + contents.path(), "--set-section-flags",
+                  ".debug=contents,readonly,data", "--change-section-address",
+                  ".debug=" + Hex(image.image_base() + rva), path, output.path()},
+                 Capture(true, true));
   if (run.exit_code != 0) return {"objcopy could not add the .debug section: " + run.err, ""};
 
   PeImage amended;

@@ -11,11 +11,12 @@
 namespace mirel::votsys::cv {
 
 struct DebugSectionResult {
-  std::string error;        // "" on success
-  std::string warning;      // "" unless something was done differently than asked
+  std::string error;    // "" on success
+  std::string warning;  // "" unless something was done differently than asked
 };
 
-DebugSectionResult AddDebugSection(const std::string& path, const std::vector<std::uint8_t>& codeview,
+DebugSectionResult AddDebugSection(const std::string& path,
+                                   const std::vector<std::uint8_t>& codeview,
                                    bool directory_in_rdata);
 
 }  // namespace mirel::votsys::cv

@@ -73,8 +73,8 @@ std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
     Dwarf_Off abbrev = 0;
     Dwarf_Sig8 signature;
     int rc = dwarf_next_cu_header_d(debug_, true, &length, &version, &abbrev, &address_size,
-                                    &length_size, &extension_size, &signature, &type_offset,
-                                    &next, &unit_type, &error_);
+                                    &length_size, &extension_size, &signature, &type_offset, &next,
+                                    &unit_type, &error_);
     if (rc != DW_DLV_OK) break;
     Dwarf_Die unit = nullptr;
     if (dwarf_siblingof_b(debug_, nullptr, true, &unit, &error_) == DW_DLV_OK)
@@ -196,6 +196,15 @@ std::optional<std::vector<LocationOp>> DwarfImage::Expression(Dwarf_Die die, int
   }
   dwarf_loc_head_c_dealloc(head);
   return result;
+}
+
+std::vector<std::string> DwarfImage::SourceFiles(Dwarf_Die unit) {
+  std::vector<std::string> files;
+  char** names = nullptr;
+  Dwarf_Signed count = 0;
+  if (dwarf_srcfiles(unit, &names, &count, &error_) != DW_DLV_OK) return files;
+  for (Dwarf_Signed i = 0; i < count; ++i) files.emplace_back(names[i]);
+  return files;
 }
 
 bool DwarfImage::CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high) {

@@ -1,8 +1,6 @@
 #pragma once
 // libdwarf over the DWARF sections of a PE image, read in place through libdwarf's object
 // access interface, and the few questions votcv asks of a DIE.
-#include "votsys/core/pe_image.h"
-
 #include <libdwarf/dwarf.h>
 #include <libdwarf/libdwarf.h>
 
@@ -10,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "votsys/core/pe_image.h"
 
 namespace mirel::votsys::cv {
 
@@ -47,6 +47,8 @@ class DwarfImage {
   Dwarf_Die At(Dwarf_Off offset);
   // A single location expression; nothing for a location list or a missing attribute.
   std::optional<std::vector<LocationOp>> Expression(Dwarf_Die die, int attr);
+  // The unit's file names, in the order DW_AT_decl_file counts them from 1.
+  std::vector<std::string> SourceFiles(Dwarf_Die unit);
   // [low, high) of a subprogram or unit, when it has one.
   bool CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high);
 

@@ -1,12 +1,12 @@
 #pragma once
 // The line table of one compilation unit in CodeView's shape: per source file, runs of code
 // with one row per line start.
+#include <string>
+#include <vector>
+
 #include "votsys/codeview/dwarf_image.h"
 #include "votsys/codeview/program.h"
 #include "votsys/codeview/warnings.h"
-
-#include <string>
-#include <vector>
 
 namespace mirel::votsys::cv {
 

@@ -3,8 +3,9 @@
 namespace mirel::votsys::cv {
 namespace {
 
+// _f (cdecl), _f@8 (stdcall), @f@8 (fastcall): f.
 std::string Undecorated(const std::string& name) {
-  std::string plain = name.size() > 1 && name[0] == '_' ? name.substr(1) : name;
+  std::string plain = name.size() > 1 && (name[0] == '_' || name[0] == '@') ? name.substr(1) : name;
   std::size_t at = plain.find('@');
   return at == std::string::npos ? plain : plain.substr(0, at);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The names the linker gave procedures (_main, _WinMain@16), found in the image's COFF symbols
 // by address; DWARF knows only the plain C name.
-#include "votsys/core/pe_image.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "votsys/core/pe_image.h"
 
 namespace mirel::votsys::cv {
 
@@ -14,7 +14,7 @@ class LinkerNames {
  public:
   // Reads the symbols while their values are still section-relative.
   explicit LinkerNames(const PeImage& image);
-  // The symbol at the address whose name, without its leading underscore and its @n suffix, is
+  // The symbol at the address whose name, without its leading _ or @ and its @n suffix, is
   // the plain name; else the plain name with an underscore, as the C compiler decorates it.
   std::string Of(std::uint32_t address, const std::string& plain) const;
 

@@ -11,7 +11,7 @@ namespace mirel::votsys::cv {
 struct Local {
   std::string name;
   bool in_register = false;
-  std::int32_t value = 0;        // frame offset from EBP, or the register number
+  std::int32_t value = 0;  // frame offset from EBP, or the register number
   std::uint16_t type = 0;
 };
 
@@ -34,17 +34,17 @@ struct LineRange {
 };
 
 struct SourceFile {
-  std::string name;              // absolute
-  std::vector<LineRange> ranges; // in address order
+  std::string name;               // absolute
+  std::vector<LineRange> ranges;  // in address order
 };
 
 struct Procedure {
-  std::string name;              // as the linker names it: _main, _WinMain@16
+  std::string name;  // as the linker names it: _main, _WinMain@16
   bool global = true;
   std::uint32_t start = 0;
   std::uint32_t length = 0;
-  std::uint32_t debug_start = 0; // from start: the second line row
-  std::uint32_t debug_end = 0;   // from start: the last line row
+  std::uint32_t debug_start = 0;  // from start: the second line row
+  std::uint32_t debug_end = 0;    // from start: the last line row
   std::uint16_t type = 0;
   std::vector<Local> locals;
   std::vector<DataSymbol> statics;

@@ -1,10 +1,10 @@
 #include "votsys/codeview/string_constants.h"
 
-#include "votsys/codeview/line_table.h"
-#include "votsys/core/root.h"
-
 #include <algorithm>
 #include <set>
+
+#include "votsys/codeview/line_table.h"
+#include "votsys/core/root.h"
 
 namespace mirel::votsys::cv {
 namespace {
@@ -46,7 +46,8 @@ class MacroWalk {
       Dwarf_Unsigned section_offset = 0;
       Dwarf_Half op = 0, forms = 0;
       const Dwarf_Small* form_codes = nullptr;
-      if (dwarf_get_macro_op(context, i, &section_offset, &op, &forms, &form_codes, &error_) != DW_DLV_OK)
+      if (dwarf_get_macro_op(context, i, &section_offset, &op, &forms, &form_codes, &error_) !=
+          DW_DLV_OK)
         return;
       switch (op) {
         case DW_MACRO_start_file: {
@@ -59,11 +60,15 @@ class MacroWalk {
         case DW_MACRO_end_file:
           if (!files_.empty()) files_.pop_back();
           break;
-        case DW_MACRO_define: case DW_MACRO_define_strp: case DW_MACRO_define_strx:
+        case DW_MACRO_define:
+        case DW_MACRO_define_strp:
+        case DW_MACRO_define_strx:
         case DW_MACRO_define_sup:
           Define(context, i, true);
           break;
-        case DW_MACRO_undef: case DW_MACRO_undef_strp: case DW_MACRO_undef_strx:
+        case DW_MACRO_undef:
+        case DW_MACRO_undef_strp:
+        case DW_MACRO_undef_strx:
         case DW_MACRO_undef_sup:
           Define(context, i, false);
           break;
@@ -93,7 +98,8 @@ class MacroWalk {
     Dwarf_Half forms = 0;
     const char* text = nullptr;
     if (dwarf_get_macro_defundef(context, op, &line, &index, &offset, &forms, &text, &error_) !=
-            DW_DLV_OK || !text)
+            DW_DLV_OK ||
+        !text)
       return;
     std::string macro(text);
     std::size_t end = macro.find_first_of(" (");
@@ -142,16 +148,31 @@ std::optional<std::string> StringLiteral(const std::string& body) {
     if (++i >= last) return {};
     c = body[i];
     switch (c) {
-      case 'n': value += '\n'; break;
-      case 't': value += '\t'; break;
-      case 'r': value += '\r'; break;
-      case 'a': value += '\a'; break;
-      case 'b': value += '\b'; break;
-      case 'f': value += '\f'; break;
-      case 'v': value += '\v'; break;
+      case 'n':
+        value += '\n';
+        break;
+      case 't':
+        value += '\t';
+        break;
+      case 'r':
+        value += '\r';
+        break;
+      case 'a':
+        value += '\a';
+        break;
+      case 'b':
+        value += '\b';
+        break;
+      case 'f':
+        value += '\f';
+        break;
+      case 'v':
+        value += '\v';
+        break;
       case 'x': {
         int code = 0, digits = 0;
-        while (i + 1 < last && HexDigit(body[i + 1]) >= 0) code = code * 16 + HexDigit(body[++i]), ++digits;
+        while (i + 1 < last && HexDigit(body[i + 1]) >= 0)
+          code = code * 16 + HexDigit(body[++i]), ++digits;
         if (digits == 0) return {};
         value += static_cast<char>(code);
         break;

@@ -1,12 +1,12 @@
 #pragma once
 // The string constants of a unit: every `#define NAME "text"` of the user's own files that is
 // still defined at the end of the unit, read from the macro information gcc keeps at -g3.
-#include "votsys/codeview/dwarf_image.h"
-#include "votsys/codeview/program.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "votsys/codeview/dwarf_image.h"
+#include "votsys/codeview/program.h"
 
 namespace mirel::votsys::cv {
 

@@ -5,7 +5,7 @@
 namespace mirel::votsys::cv {
 namespace {
 
-constexpr std::uint16_t kPointerMode = 0x0400;    // near 32-bit pointer to a primitive
+constexpr std::uint16_t kPointerMode = 0x0400;  // near 32-bit pointer to a primitive
 constexpr std::uint16_t kPointerAttributes = 0x000A;
 constexpr std::uint16_t kPublic = 0x0003;
 constexpr std::uint16_t kForwardReference = 0x0080;
@@ -57,19 +57,31 @@ struct NamedPrimitive {
 
 // gcc's names of the C base types.
 constexpr NamedPrimitive kPrimitives[] = {
-    {"char", 0x70},          {"signed char", 0x10},
-    {"unsigned char", 0x20}, {"short int", 0x11},
-    {"short unsigned int", 0x21}, {"int", 0x74},
-    {"unsigned int", 0x75},  {"long int", 0x12},
-    {"long unsigned int", 0x22}, {"long long int", 0x76},
-    {"long long unsigned int", 0x77}, {"float", 0x40},
-    {"double", 0x41},        {"long double", 0x42},
+    {"char", 0x70},
+    {"signed char", 0x10},
+    {"unsigned char", 0x20},
+    {"short int", 0x11},
+    {"short unsigned int", 0x21},
+    {"int", 0x74},
+    {"unsigned int", 0x75},
+    {"long int", 0x12},
+    {"long unsigned int", 0x22},
+    {"long long int", 0x76},
+    {"long long unsigned int", 0x77},
+    {"float", 0x40},
+    {"double", 0x41},
+    {"long double", 0x42},
     {"_Bool", 0x30},
 };
 
 bool IsUnsignedPrimitive(std::uint16_t index) {
   switch (index) {
-    case 0x20: case 0x21: case 0x22: case 0x75: case 0x77: case 0x30:
+    case 0x20:
+    case 0x21:
+    case 0x22:
+    case 0x75:
+    case 0x77:
+    case 0x30:
       return true;
     default:
       return false;
@@ -187,7 +199,8 @@ std::string TypeTranslator::TagName(Dwarf_Die type, const std::string& typedef_n
   return std::to_string(++unnamed_) + "__unnamed";
 }
 
-std::uint16_t TypeTranslator::Aggregate(Dwarf_Die type, bool is_union, const std::string& typedef_name) {
+std::uint16_t TypeTranslator::Aggregate(Dwarf_Die type, bool is_union,
+                                        const std::string& typedef_name) {
   std::string name = TagName(type, typedef_name);
   const char* kind = is_union ? "union " : "structure ";
   if (name.size() > kLongestName) {
@@ -243,7 +256,8 @@ std::uint16_t TypeTranslator::Aggregate(Dwarf_Die type, bool is_union, const std
   return index;
 }
 
-std::uint16_t TypeTranslator::Bitfield(Dwarf_Die member, std::uint16_t type, std::uint64_t* byte_offset) {
+std::uint16_t TypeTranslator::Bitfield(Dwarf_Die member, std::uint16_t type,
+                                       std::uint64_t* byte_offset) {
   std::uint64_t length = dwarf_.Unsigned(member, DW_AT_bit_size).value_or(0);
   std::int64_t position;
   if (std::optional<std::uint64_t> data_bit = dwarf_.Unsigned(member, DW_AT_data_bit_offset)) {
@@ -252,7 +266,8 @@ std::uint16_t TypeTranslator::Bitfield(Dwarf_Die member, std::uint16_t type, std
   } else {
     // DWARF counts the bit offset from the top bit of the storage unit.
     std::uint64_t unit = dwarf_.Unsigned(member, DW_AT_byte_size).value_or(SizeOfTypeOf(member));
-    std::int64_t from_top = static_cast<std::int64_t>(dwarf_.Unsigned(member, DW_AT_bit_offset).value_or(0));
+    std::int64_t from_top =
+        static_cast<std::int64_t>(dwarf_.Unsigned(member, DW_AT_bit_offset).value_or(0));
     position = static_cast<std::int64_t>(unit * 8) - from_top - static_cast<std::int64_t>(length);
   }
   if (length == 0 || position < 0 || position + static_cast<std::int64_t>(length) > 32) {
@@ -284,9 +299,10 @@ std::uint16_t TypeTranslator::Enumeration(Dwarf_Die type, const std::string& typ
     for (Dwarf_Die enumerator : dwarf_.Children(type)) {
       if (dwarf_.Tag(enumerator) != DW_TAG_enumerator) continue;
       std::string enumerator_name = dwarf_.Name(enumerator);
-      std::int64_t value =
-          is_unsigned ? static_cast<std::int64_t>(dwarf_.Unsigned(enumerator, DW_AT_const_value).value_or(0))
-                      : dwarf_.Signed(enumerator, DW_AT_const_value).value_or(0);
+      std::int64_t value = is_unsigned
+                               ? static_cast<std::int64_t>(
+                                     dwarf_.Unsigned(enumerator, DW_AT_const_value).value_or(0))
+                               : dwarf_.Signed(enumerator, DW_AT_const_value).value_or(0);
       ByteWriter entry;
       entry.U16(0x0403);
       entry.U16(kPublic);

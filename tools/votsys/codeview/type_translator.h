@@ -2,14 +2,14 @@
 // DWARF types as CodeView 4 type indices and records: primitives and pointers to them by their
 // reserved indices, typedefs and qualifiers looked through, structures, unions, enumerations,
 // bitfields, arrays and procedure types as records.
-#include "votsys/codeview/dwarf_image.h"
-#include "votsys/codeview/warnings.h"
-
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "votsys/codeview/dwarf_image.h"
+#include "votsys/codeview/warnings.h"
 
 namespace mirel::votsys::cv {
 
@@ -23,7 +23,8 @@ class TypeTranslator {
   // Where a DIE is declared, for warnings: file and line.
   using PlaceOf = std::function<std::pair<std::string, unsigned>(Dwarf_Die)>;
 
-  TypeTranslator(DwarfImage& dwarf, Warnings& warnings, std::vector<std::vector<std::uint8_t>>& records)
+  TypeTranslator(DwarfImage& dwarf, Warnings& warnings,
+                 std::vector<std::vector<std::uint8_t>>& records)
       : dwarf_(dwarf), warnings_(warnings), records_(records) {}
   void set_place_of(PlaceOf place_of) { place_of_ = std::move(place_of); }
 

@@ -1,10 +1,10 @@
 #include "votsys/codeview/unit_reader.h"
 
-#include "votsys/codeview/line_table.h"
-#include "votsys/codeview/string_constants.h"
-
 #include <algorithm>
 #include <filesystem>
+
+#include "votsys/codeview/line_table.h"
+#include "votsys/codeview/string_constants.h"
 
 namespace mirel::votsys::cv {
 namespace {
@@ -18,24 +18,28 @@ bool Fits32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MA
 
 }  // namespace
 
-bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals) {
+bool UnitReader::Read(int version, Dwarf_Die unit, Module* module,
+                      std::vector<DataSymbol>* globals) {
   std::string directory = dwarf_.String(unit, DW_AT_comp_dir).value_or("");
   std::string source = AbsoluteName(dwarf_.Name(unit), directory);
   std::error_code error;
   if (source.empty() || !std::filesystem::is_regular_file(source, error)) return false;
 
   files_.clear();
-  char** names = nullptr;
-  Dwarf_Signed count = 0;
-  Dwarf_Error dwarf_error = nullptr;
-  if (dwarf_srcfiles(unit, &names, &count, &dwarf_error) == DW_DLV_OK) {
-    for (Dwarf_Signed i = 0; i < count; ++i) files_.push_back(AbsoluteName(names[i], directory));
-  }
+  first_file_ = version >= 5 ? 0 : 1;
+  for (const std::string& name : dwarf_.SourceFiles(unit))
+    files_.push_back(AbsoluteName(name, directory));
   types_.set_place_of([this](Dwarf_Die die) { return PlaceOf(die); });
 
   module->name = source;
   LineTable lines(dwarf_, unit, directory, warnings_);
-  module->files = lines.files();
+  for (const SourceFile& file : lines.files()) {
+    if (file.name.size() <= kLongestName) {
+      module->files.push_back(file);
+    } else {
+      warnings_.At(file.name, 1, "a file name longer than 255 characters; its lines are left out");
+    }
+  }
   for (Dwarf_Die child : dwarf_.Children(unit)) {
     int tag = dwarf_.Tag(child);
     if (tag == DW_TAG_subprogram) ReadProcedure(child, lines, module);
@@ -75,7 +79,8 @@ void UnitReader::ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Mod
   procedure.type = types_.Procedure(subprogram);
   // The body begins at the function's second line (the first is the prologue's), the epilogue
   // at its last. A function on one line has one line row: then gcc's rows within that line tell.
-  for (const std::vector<std::uint32_t>* addresses : {&lines.line_starts(), &lines.row_addresses()}) {
+  for (const std::vector<std::uint32_t>* addresses :
+       {&lines.line_starts(), &lines.row_addresses()}) {
     auto first = std::lower_bound(addresses->begin(), addresses->end(), procedure.start);
     auto last = std::lower_bound(first, addresses->end(), static_cast<std::uint32_t>(high));
     if (last - first < 2) continue;
@@ -122,8 +127,8 @@ void UnitReader::ReadLocal(Dwarf_Die variable, std::optional<std::int64_t> frame
   auto location = dwarf_.Expression(variable, DW_AT_location);
   if (!location || location->size() != 1) {
     std::string why = !dwarf_.Has(variable, DW_AT_location) ? " has no place in memory"
-                      : !location                             ? " moves between places"
-                                                              : " has a computed address";
+                      : !location                           ? " moves between places"
+                                                            : " has a computed address";
     Warn(variable, "local " + name + owner + why + "; left out of the debug information");
     return;
   }
@@ -137,7 +142,8 @@ void UnitReader::ReadLocal(Dwarf_Die variable, std::optional<std::int64_t> frame
   }
   if (op.op == DW_OP_fbreg && frame_bias) {
     std::int64_t offset = SignedOperand(op.operand) + *frame_bias;
-    if (!Fits32(offset)) return Warn(variable, "local " + name + owner + " lies too far from EBP; left out");
+    if (!Fits32(offset))
+      return Warn(variable, "local " + name + owner + " lies too far from EBP; left out");
     local.value = static_cast<std::int32_t>(offset);
   } else if (op.op == DW_OP_breg5) {
     local.value = static_cast<std::int32_t>(SignedOperand(op.operand));
@@ -162,7 +168,8 @@ void UnitReader::ReadData(Dwarf_Die variable, Module* module, std::vector<DataSy
   Dwarf_Die declaration = Declaration(variable);
   std::string name = dwarf_.Name(declaration);
   if (name.empty()) return;
-  if (name.size() > kLongestName) return Warn(variable, "a variable name longer than 255 characters is left out");
+  if (name.size() > kLongestName)
+    return Warn(variable, "a variable name longer than 255 characters is left out");
   DataSymbol symbol;
   if (!DataAt(variable, name, &symbol)) return;
   (dwarf_.Flag(declaration, DW_AT_external) ? *globals : module->statics).push_back(symbol);
@@ -172,7 +179,8 @@ bool UnitReader::DataAt(Dwarf_Die variable, const std::string& name, DataSymbol*
   auto location = dwarf_.Expression(variable, DW_AT_location);
   if (!location || location->size() != 1 || location->front().op != DW_OP_addr) {
     if (dwarf_.Has(variable, DW_AT_location))
-      Warn(variable, "variable " + name + " has no fixed address; left out of the debug information");
+      Warn(variable,
+           "variable " + name + " has no fixed address; left out of the debug information");
     return false;
   }
   std::uint32_t address = static_cast<std::uint32_t>(location->front().operand);
@@ -195,8 +203,9 @@ Dwarf_Die UnitReader::Declaration(Dwarf_Die die) {
 std::pair<std::string, unsigned> UnitReader::PlaceOf(Dwarf_Die die) {
   std::uint64_t file = dwarf_.Unsigned(die, DW_AT_decl_file).value_or(0);
   std::uint64_t line = dwarf_.Unsigned(die, DW_AT_decl_line).value_or(0);
-  if (file == 0 || file > files_.size()) return {"", 0};
-  return {files_[file - 1], static_cast<unsigned>(line)};
+  if (file < static_cast<std::uint64_t>(first_file_) || file - first_file_ >= files_.size())
+    return {"", 0};
+  return {files_[file - first_file_], static_cast<unsigned>(line)};
 }
 
 void UnitReader::Warn(Dwarf_Die die, const std::string& text) {

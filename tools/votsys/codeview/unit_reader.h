@@ -1,15 +1,15 @@
 #pragma once
 // One compilation unit of the user's program as a CodeView module: its procedures with their
 // locals, its static and global data and its lines.
+#include <string>
+#include <vector>
+
 #include "votsys/codeview/dwarf_image.h"
 #include "votsys/codeview/line_table.h"
 #include "votsys/codeview/linker_names.h"
 #include "votsys/codeview/program.h"
 #include "votsys/codeview/type_translator.h"
 #include "votsys/codeview/warnings.h"
-
-#include <string>
-#include <vector>
 
 namespace mirel::votsys::cv {
 
@@ -21,7 +21,7 @@ class UnitReader {
 
   // False when the unit is not the user's: its source file does not exist here, as for the
   // prebuilt units of the C runtime.
-  bool Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
+  bool Read(int version, Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
 
  private:
   void ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module);
@@ -40,7 +40,8 @@ class UnitReader {
   const PeImage& image_;
   const LinkerNames& names_;
   Warnings& warnings_;
-  std::vector<std::string> files_;  // the unit's file names by DW_AT_decl_file - 1
+  std::vector<std::string> files_;  // the unit's file names by DW_AT_decl_file
+  int first_file_ = 1;              // DWARF 5 counts them from 0
   std::string function_;            // the procedure being read, for warnings
 };
 

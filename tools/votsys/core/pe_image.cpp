@@ -1,10 +1,10 @@
 #include "votsys/core/pe_image.h"
 
-#include "votsys/core/little_endian.h"
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "votsys/core/little_endian.h"
 
 namespace mirel::votsys {
 namespace {
@@ -48,7 +48,8 @@ std::string PeImage::Load(const std::string& path) {
     return path + " has a damaged symbol table";
 
   std::size_t table = optional + optional_size;
-  if (!Fits(table, kSectionHeaderSize * section_count)) return path + " has a damaged section table";
+  if (!Fits(table, kSectionHeaderSize * section_count))
+    return path + " has a damaged section table";
   sections_.clear();
   for (std::size_t i = 0; i < section_count; ++i) {
     const std::uint8_t* s = &bytes_[table + kSectionHeaderSize * i];
@@ -56,7 +57,8 @@ std::string PeImage::Load(const std::string& path) {
     section.name = FixedName(s, 8);
     // "/123": a long name, kept in the string table behind the symbols.
     if (section.name.size() > 1 && section.name[0] == '/')
-      section.name = LongName(static_cast<std::uint32_t>(std::strtoul(section.name.c_str() + 1, nullptr, 10)));
+      section.name =
+          LongName(static_cast<std::uint32_t>(std::strtoul(section.name.c_str() + 1, nullptr, 10)));
     section.virtual_size = Get32(s + 8);
     section.virtual_address = Get32(s + 12);
     section.raw_size = Get32(s + 16);
@@ -71,7 +73,8 @@ std::string PeImage::Load(const std::string& path) {
 
 bool PeImage::Save(const std::string& path) const {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+  file.write(reinterpret_cast<const char*>(bytes_.data()),
+             static_cast<std::streamsize>(bytes_.size()));
   return static_cast<bool>(file.flush());
 }
 

@@ -14,15 +14,15 @@ struct PeSection {
   std::uint32_t virtual_address = 0;  // an RVA
   std::uint32_t raw_size = 0;
   std::uint32_t raw_pointer = 0;
-  std::size_t header_at = 0;          // file offset of its 40-byte header
+  std::size_t header_at = 0;  // file offset of its 40-byte header
 };
 
 struct CoffSymbol {
   std::string name;
   std::uint32_t value = 0;
-  int section = 0;                    // counted from 1; 0 undefined, negative absolute or debug
+  int section = 0;  // counted from 1; 0 undefined, negative absolute or debug
   std::uint8_t storage_class = 0;
-  std::size_t at = 0;                 // file offset of the 18-byte record
+  std::size_t at = 0;  // file offset of the 18-byte record
 };
 
 inline constexpr int kDebugDirectory = 6;
@@ -58,7 +58,9 @@ class PeImage {
   std::vector<CoffSymbol> Symbols() const;
 
  private:
-  bool Fits(std::size_t at, std::size_t size) const { return at <= bytes_.size() && size <= bytes_.size() - at; }
+  bool Fits(std::size_t at, std::size_t size) const {
+    return at <= bytes_.size() && size <= bytes_.size() - at;
+  }
   std::string LongName(std::uint32_t offset) const;
 
   std::vector<std::uint8_t> bytes_;
