@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "native/native_processor.h"
 
@@ -25,9 +27,10 @@ MachineOptions TestOptions(const std::string& commandLine, bool debugged) {
   return options;
 }
 
-RunOutcome RunProgram(const std::string& commandLine) {
+RunOutcome RunProgram(const std::string& commandLine) { return RunToEnd(TestOptions(commandLine)); }
+
+RunOutcome RunToEnd(MachineOptions options) {
   RunOutcome outcome;
-  MachineOptions options = TestOptions(commandLine);
   options.output = [&](int fd, std::string_view text) {
     (fd == 1 ? outcome.out : outcome.err).append(text);
   };
@@ -40,6 +43,7 @@ RunOutcome RunProgram(const std::string& commandLine) {
     RunResult r = machine->Run(event);
     if (r == RunResult::Finished) break;
     if (r == RunResult::Event) machine->Continue(DBG_CONTINUE);
+    if (r == RunResult::Idle) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   outcome.exitCode = machine->ExitCode();
   return outcome;
