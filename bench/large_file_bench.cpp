@@ -174,13 +174,13 @@ void BM_VimOpenAndType(benchmark::State& state) {
     if (Vim("-c 'normal 1000000Giint typed_here = 42;'") != 0) state.SkipWithError("vim did not run");
 }
 
-BENCHMARK(BM_OpenAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_VimOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndPaint)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_VimOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_JumpEndAndTop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GoToLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VimOpenAndJump)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VimOpenAndJump)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TypeTwentyKeys)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VimOpenAndType)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VimOpenAndType)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -12,7 +12,13 @@ Document::Document(BlockAllocator& allocator, std::string fileName)
 }
 
 Document::~Document() {
-  while (!Empty()) FreeLine(First());
+  // Nothing keeps a place in a text that goes away: the lines are freed without moving every
+  // position (and comment span) off each of them, which took hours for a long commented text.
+  for (LineRecord* l = head_.next; l != &head_;) {
+    LineRecord* next = l->next;
+    FreeLineRecord(allocator_, l);
+    l = next;
+  }
 }
 
 void Document::ResetIndex() const {
