@@ -115,7 +115,9 @@ void BM_OpenAndPaint(benchmark::State& state) {
       state.ResumeTiming();
       o.Open();
       state.PauseTiming();
-      multiple = static_cast<double>(ResidentBytes() - before) / static_cast<double>(fs::file_size(kFile));
+      // The first open counts: later ones reuse the memory the earlier ones gave back.
+      if (multiple == 0)
+        multiple = static_cast<double>(ResidentBytes() - before) / static_cast<double>(fs::file_size(kFile));
     }
     state.ResumeTiming();
   }
