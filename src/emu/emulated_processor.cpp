@@ -7,19 +7,13 @@
 #include <cstring>
 
 #include "emu/address_space.h"
+#include "emu/float_save.h"
 #include "emu/processor.h"
 #include "emu/x87_remainder.h"
 #include "platform/debug_target.h"
 
 namespace mirel::emu {
 namespace {
-
-// FloatSave is the x87 state as FNSAVE stores it: control, status and tag words, the last
-// instruction and operand pointers, then ST(0) to ST(7) of 10 bytes each.
-constexpr size_t kFloatControl = 0, kFloatStatus = 4, kFloatTag = 8, kFloatErrorOffset = 12,
-                 kFloatErrorSelector = 16, kFloatDataOffset = 20, kFloatDataSelector = 24,
-                 kFloatRegisters = 28;
-
 
 // An end address no run reaches: runs end from hooks only (one that ended at its end address
 // may not start again there).

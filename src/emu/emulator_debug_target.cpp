@@ -65,6 +65,7 @@ class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
     options.output = options_.output;
     options.input = options_.input;
     options.interruptibleInput = true;
+    options.processor = options_.processor;
     std::string error;
     uint32_t code = 0;
     machine_ = Machine::Create(options, error, &code);

@@ -18,6 +18,8 @@ struct DebugTargetOptions {
   std::function<void(int fd, std::string_view text)> output;
   // The debuggee's standard input: a descriptor that stays open while it runs.
   int input = 0;
+  // The processor that runs the debuggee; unset: the emulator.
+  ProcessorFactory processor;
 };
 
 // CreateProcess runs a program here; DebugActiveProcess attaches to one that votrun

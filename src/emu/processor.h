@@ -68,10 +68,9 @@ class Processor {
   // The running thread's Dr0-Dr3 and Dr7.
   virtual void SetDebugRegisters(const uint32_t dr[4], uint32_t dr7) = 0;
 
-  // The running thread's x87 state as FNSAVE stores it (CONTEXT.FloatSave, 112 bytes); a
-  // processor that cannot give it leaves it zero and ignores a new one.
-  virtual void SaveFloatState(uint8_t* area) { std::fill_n(area, 112, uint8_t{0}); }
-  virtual void LoadFloatState(const uint8_t* /*area*/) {}
+  // The running thread's x87 state as FNSAVE stores it (CONTEXT.FloatSave, emu/float_save.h).
+  virtual void SaveFloatState(uint8_t* area) = 0;
+  virtual void LoadFloatState(const uint8_t* area) = 0;
 
   // Runs the current thread from its EIP. slice > 0: other threads wait, so give the processor
   // back after about that many instructions.
