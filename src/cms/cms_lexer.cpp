@@ -38,13 +38,6 @@ ByteClass ClassOf(int c) {
 CmsLexer::CmsLexer(std::string text, CmsReport& report, RevisionTable& table)
     : input_(std::move(text)), report_(report), table_(table) {}
 
-int CmsLexer::GetByte() {
-  if (pos_ >= input_.size()) return kEndOfFile;
-  char c = input_[pos_++];
-  if (echo_) echo_->Put(c);
-  return static_cast<unsigned char>(c);
-}
-
 std::string CmsLexer::ReadBytes(size_t n) {
   std::string out;
   for (size_t i = 0; i < n; ++i) {

@@ -71,7 +71,12 @@ class CmsLexer {
   void CopyRest(CmsWriter& out);
 
   // Raw access for an edit script read straight from a string of the file.
-  int GetByte();
+  int GetByte() {
+    if (pos_ >= input_.size()) return kEndOfFile;
+    const char c = input_[pos_++];
+    if (echo_) echo_->Put(c);
+    return static_cast<unsigned char>(c);
+  }
   // The next byte that GetByte would give, without reading it.
   int PeekByte() const {
     return pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_]) : kEndOfFile;
