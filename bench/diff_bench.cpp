@@ -217,13 +217,14 @@ int main(int argc, char** argv) {
     WriteFileBytes(pair.file2, FewDistinctLines(lines, rng));
     Register(pair, scratch);
   }
-  // Consecutive versions of a real file, one pair per file of a folder given in
-  // MIREL_DIFF_VERSIONS (files in name order), as a history replay makes them.
+  // Consecutive versions of a real file from a folder given in MIREL_DIFF_VERSIONS (files in
+  // name order), as a history replay makes them: at most 40 pairs spread over the history.
   if (const char* folder = std::getenv("MIREL_DIFF_VERSIONS")) {
     std::vector<std::string> versions;
     for (const auto& e : fs::directory_iterator(folder)) versions.push_back(e.path().string());
     std::sort(versions.begin(), versions.end());
-    for (size_t i = 1; i < versions.size(); ++i)
+    const size_t step = std::max<size_t>(1, versions.size() / 40);
+    for (size_t i = 1; i < versions.size(); i += step)
       Register({"version-" + fs::path(versions[i]).filename().string(), versions[i - 1],
                 versions[i]},
                scratch);
