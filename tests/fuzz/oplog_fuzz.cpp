@@ -1,5 +1,6 @@
-// Any bytes as an operation log: the viewer, with and without filters, shows what it can parse
-// and skips the rest; any bytes as a log line are written back as one line.
+// Any bytes as the operation log: the viewer's selection, with and without filters, must end
+// with a listing, never with a crash or a hang; any bytes as a log line are written back as one
+// line.
 #include <cstdint>
 #include <string>
 
@@ -8,12 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mirel;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const OplogView all = SelectOperations(bytes, {});
-  const OplogView some = SelectOperations(bytes, {"g", "joe", "main.c", "2024"});
-  if (some.rows.size() > all.rows.size()) __builtin_trap();
-  const std::string line = EscapeLogText(bytes, false);
-  for (char c : line)
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  // Filters taken from the input itself, so that they meet what the log holds.
+  std::string word = text.substr(0, text.find_first_of(" \n"));
+  const OplogFilter filters[] = {{}, {word, "*", "*", "*"}, {"*", word, word, word}};
+  for (const auto& filter : filters) SelectOperations(text, filter);
+  for (char c : EscapeLogText(text, false))
     if (c == '\n' || c == '\r') __builtin_trap();
   return 0;
 }

@@ -1,6 +1,7 @@
-// votrun [--attachable] <program.exe> [arguments]: runs a 32-bit Windows console program in
-// the emulator. Its console output goes to our standard streams and its exit code becomes
-// ours. With --attachable a debugger of the same user may attach by our process id.
+// votrun [--emulate] [--attachable] <program.exe> [arguments]: runs a 32-bit Windows console
+// program, on the processor itself where the host allows 32-bit code, otherwise (or with
+// --emulate) in the emulator. Its console output goes to our standard streams and its exit code
+// becomes ours. With --attachable a debugger of the same user may attach by our process id.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -11,11 +12,12 @@
 #include "emu/emulator_debug_target.h"
 #include "emu/machine.h"
 #include "emu/system_dir.h"
+#include "native/native_processor.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: votrun [--attachable] <program.exe> [arguments]\n");
+  std::fprintf(stderr, "usage: votrun [--emulate] [--attachable] <program.exe> [arguments]\n");
   return 2;
 }
 
@@ -45,15 +47,23 @@ int RunAttachable(const mirel::emu::MachineOptions& options, const char* program
 
 int main(int argc, char** argv) {
   using namespace mirel::emu;
-  int first = argc > 1 && std::string(argv[1]) == "--attachable" ? 2 : 1;
+  bool attachable = false, emulate = false;
+  int first = 1;
+  for (; first < argc; ++first) {
+    std::string option = argv[first];
+    if (option == "--attachable") attachable = true;
+    else if (option == "--emulate") emulate = true;
+    else break;
+  }
   if (argc <= first) return Usage();
   MachineOptions options;
+  if (!emulate) options.processor = mirel::native::MakePreferredProcessor;
   for (int i = first; i < argc; ++i) {
     if (i > first) options.commandLine += ' ';
     options.commandLine += QuoteArgument(argv[i]);
   }
   options.systemDir = DefaultSystemDir();
-  if (first == 2) return RunAttachable(options, argv[first]);
+  if (attachable) return RunAttachable(options, argv[first]);
   std::string error;
   auto machine = Machine::Create(options, error);
   if (!machine) {
