@@ -63,6 +63,9 @@ class CmsLexer {
   std::optional<std::string> ReadText();
   // End of file inside it ends the operation.
   void SkipString();
+  // Skips a string whole runs at a time, adding its line ends to lineEnds and leaving its last
+  // content byte in last (unchanged for an empty string). False at end of file.
+  bool SkipStringCounting(long long& lineEnds, int& last);
 
   // Echo mode: every byte read from now on is also written to out (nullptr: off). The lookahead
   // byte already read is not written again.
@@ -100,6 +103,10 @@ class CmsLexer {
 
  private:
   void Keep(const std::string& word);
+  // Takes the bytes of a string up to its next "@" into run (echoed), then that "@" and the
+  // byte after it.
+  enum class Run { StringEnd, DoubledAt, EndOfFile };
+  Run TakeRun(std::string_view& run);
 
   std::string input_;
   size_t pos_ = 0;
