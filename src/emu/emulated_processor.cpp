@@ -7,6 +7,7 @@
 
 #include "emu/address_space.h"
 #include "emu/processor.h"
+#include "emu/x87_remainder.h"
 #include "platform/debug_target.h"
 
 namespace mirel::emu {
@@ -70,6 +71,9 @@ class EmulatedProcessor final : public Processor {
     uc_ctl_remove_cache(uc_, address, address + size);
   }
   void HostStubLoaded(uint32_t) override {}  // "int 0x80" reaches the interrupt hook
+  void CodeLoaded(uint32_t address, std::span<const uint8_t> code) override {
+    x87Remainder_.NoteCode(code, address);
+  }
 
   uint32_t Reg(int ucRegister) override {
     uint32_t v = 0;
@@ -199,7 +203,7 @@ class EmulatedProcessor final : public Processor {
     }
   }
 
-  static void OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
+  static void OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self) {
     auto* p = static_cast<EmulatedProcessor*>(self);
     // A data breakpoint traps after the accessing instruction: here, before the next one.
     if (p->watchHits_ && p->stop_.kind == StopKind::None) {
@@ -214,6 +218,7 @@ class EmulatedProcessor final : public Processor {
       uc_emu_stop(uc);
       return;
     }
+    if (p->x87Remainder_.Execute(uc, address, size)) return;
     // An execute breakpoint already reported here lets the instruction run when resumed.
     bool resumed = p->execBreakSkip_ == address;
     p->execBreakSkip_ = 0;
@@ -241,6 +246,7 @@ class EmulatedProcessor final : public Processor {
   uc_hook watchHook_ = 0;
   std::pair<uint64_t, uint64_t> watchRange_{1, 0};  // empty
   ProcessorStop stop_;
+  X87Remainder x87Remainder_;
 };
 
 }  // namespace

@@ -180,10 +180,14 @@ class Machine {
   bool SetUpCpu(std::string& error);
   // Loads an image and what it imports; newly loaded DLLs are added to loadedNow_ in the
   // order their entry points must run.
-  Module* LoadModule(const std::string& nameOrPath, bool isMain, int depth, std::string& error);
+  // missing collects the imports that cannot be bound; without it (at the top of a load) any
+  // of them fails the load, all named in error.
+  Module* LoadModule(const std::string& nameOrPath, bool isMain, int depth, std::string& error,
+                     std::vector<std::string>* missing = nullptr);
   void Unload(Module* module);
   bool MapImage(Module& module, const std::vector<uint8_t>& file, std::string& error);
-  bool BindImports(Module& module, int depth, std::string& error);
+  bool BindImports(Module& module, int depth, std::vector<std::string>& missing,
+                   std::string& error);
   std::string LocateDll(const std::string& name, bool& system) const;
   void SetUpStaticTls(Thread& thread);
   void QueueInitCalls(Thread& thread, uint32_t reason, const std::vector<Module*>& modules);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace mirel::emu {
 
@@ -52,6 +53,8 @@ class Processor {
   virtual void CodeChanged(uint32_t address, size_t size) = 0;
   // A system DLL's host function stub ("int 0x80; ret n" in 16 bytes of its own) was loaded here.
   virtual void HostStubLoaded(uint32_t address) = 0;
+  // A module's executable section was loaded here (the emulator fixes instructions it gets wrong).
+  virtual void CodeLoaded(uint32_t /*address*/, std::span<const uint8_t> /*code*/) {}
 
   // The running thread's registers, named by Unicorn's UC_X86_REG_* numbers.
   virtual uint32_t Reg(int ucRegister) = 0;

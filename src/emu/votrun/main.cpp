@@ -4,6 +4,7 @@
 // becomes ours. With --attachable a debugger of the same user may attach by our process id.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -16,9 +17,36 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: votrun [--emulate] [--attachable] <program.exe> [arguments]\n"
+    "Runs a 32-bit Windows console program, on the processor itself where the host allows\n"
+    "32-bit code, otherwise in the emulator; its exit code becomes votrun's.\n"
+    "  --emulate     run in the emulator even where the processor could run the program\n"
+    "  --attachable  a debugger of the same user may attach by votrun's process id\n"
+    "  --help        this text\n"
+    "  --version     votrun's version\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: votrun [--emulate] [--attachable] <program.exe> [arguments]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// --help and --version answer on the standard output; any other option before the program is
+// refused (a program's name never starts with "--").
+std::optional<int> AnswerOption(const std::string& option) {
+  if (option == "--help" || option == "-h" || option == "-?" || option == "/?") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (option == "--version") {
+    std::printf("votrun %s\n", VOTRUN_VERSION);
+    return 0;
+  }
+  if (option.rfind("--", 0) == 0) {
+    std::fprintf(stderr, "votrun: unknown option %s\nTry 'votrun --help'.\n", option.c_str());
+    return 2;
+  }
+  return std::nullopt;
 }
 
 void ReportFatal(const char* program, const std::optional<mirel::EXCEPTION_RECORD>& fatal) {
@@ -53,6 +81,7 @@ int main(int argc, char** argv) {
     std::string option = argv[first];
     if (option == "--attachable") attachable = true;
     else if (option == "--emulate") emulate = true;
+    else if (auto answered = AnswerOption(option)) return *answered;
     else break;
   }
   if (argc <= first) return Usage();
