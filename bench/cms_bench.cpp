@@ -1,8 +1,7 @@
-// Put and get against a CMS file of a 5,000-line source with 1, 100 and 200 revisions, 1% of the
-// lines changed between revisions. A thousand cannot be had: the reader's table of numbers has
-// 239 slots, so one CMS file holds fewer than 239 revisions. Put stores one more head; get
-// rebuilds the head (its full text) and revision 1.1 (every edit script of the trunk applied in
-// turn), so the growth with the number of revisions shows.
+// Put and get against a CMS file of a 5,000-line source with 1, 100, 200 and 1,000 revisions, 1%
+// of the lines changed between revisions. Put stores one more head; get rebuilds the head (its
+// full text) and revision 1.1 (every edit script of the trunk applied in turn), so the growth
+// with the number of revisions shows. cms_history_bench compares with RCS on real histories.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -137,9 +136,9 @@ void BM_GetFirstRevision(benchmark::State& state) {
     if (!b.Get(a, "1.1")) state.SkipWithError("get failed");
 }
 
-BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutNewHead)->Arg(1)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetHead)->Arg(1)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetFirstRevision)->Arg(1)->Arg(100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mirel

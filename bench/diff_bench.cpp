@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -70,6 +72,18 @@ std::string ScatteredChanges(const std::string& text, int percent, std::mt19937&
       }
     }
     out += lines.lines[i];
+    out += '\n';
+  }
+  return out;
+}
+
+// Lines drawn at random from four: two such files share few distinct lines and have no long
+// common runs, the worst case of the middle-snake search.
+std::string FewDistinctLines(int lines, std::mt19937& rng) {
+  static const char* kLines[] = {"{", "}", "", "break;"};
+  std::string out;
+  for (int i = 0; i < lines; ++i) {
+    out += kLines[rng() % 4];
     out += '\n';
   }
   return out;
@@ -195,6 +209,25 @@ int main(int argc, char** argv) {
       WriteFileBytes(pair.file2, ScatteredChanges(text, percent, rng));
       Register(pair, scratch);
     }
+  }
+  for (int lines : {20000, 50000, 200000}) {
+    std::string name = std::to_string(lines) + "-lines-4-distinct";
+    Pair pair{name, scratch + "/" + name + ".a", scratch + "/" + name + ".b"};
+    WriteFileBytes(pair.file1, FewDistinctLines(lines, rng));
+    WriteFileBytes(pair.file2, FewDistinctLines(lines, rng));
+    Register(pair, scratch);
+  }
+  // Consecutive versions of a real file from a folder given in MIREL_DIFF_VERSIONS (files in
+  // name order), as a history replay makes them: at most 40 pairs spread over the history.
+  if (const char* folder = std::getenv("MIREL_DIFF_VERSIONS")) {
+    std::vector<std::string> versions;
+    for (const auto& e : fs::directory_iterator(folder)) versions.push_back(e.path().string());
+    std::sort(versions.begin(), versions.end());
+    const size_t step = std::max<size_t>(1, versions.size() / 40);
+    for (size_t i = 1; i < versions.size(); i += step)
+      Register({"version-" + fs::path(versions[i]).filename().string(), versions[i - 1],
+                versions[i]},
+               scratch);
   }
   // Two large real files: one interface description generated in two forms.
   const std::string real1 = "/usr/share/mingw-w64/include/mshtml.h";

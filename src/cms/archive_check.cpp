@@ -39,16 +39,9 @@ class ArchiveCheck {
   }
 
   void SkipString(const char* what) {
-    for (;;) {
-      int c = lexer_.GetByte();
-      if (c == CmsLexer::kEndOfFile) Damaged(Format(cms_texts::kEndInside, what));
-      if (c != '@') continue;
-      c = lexer_.GetByte();
-      if (c != '@') {
-        lexer_.SetLookahead(c);
-        return;
-      }
-    }
+    long long lineEnds = 0;
+    int last = 0;
+    if (!lexer_.SkipStringCounting(lineEnds, last)) Damaged(Format(cms_texts::kEndInside, what));
   }
 
   void Section() {
@@ -89,21 +82,11 @@ class ArchiveCheck {
 
   // Skips the head's full text, counting its lines.
   long long HeadLines() {
-    long long lines = 0;
+    long long lineEnds = 0;
     int last = '\n';
-    for (;;) {
-      int c = lexer_.GetByte();
-      if (c == CmsLexer::kEndOfFile) Damaged(Format(cms_texts::kEndInside, "a text"));
-      if (c == '@') {
-        int after = lexer_.GetByte();
-        if (after != '@') {
-          lexer_.SetLookahead(after);
-          return lines + (last != '\n' ? 1 : 0);
-        }
-      }
-      if (c == '\n') ++lines;
-      last = c;
-    }
+    if (!lexer_.SkipStringCounting(lineEnds, last))
+      Damaged(Format(cms_texts::kEndInside, "a text"));
+    return lineEnds + (last != '\n' ? 1 : 0);
   }
 
   CmsReader& reader_;

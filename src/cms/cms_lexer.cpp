@@ -1,5 +1,6 @@
 #include "cms/cms_lexer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cms/cms_report.h"
@@ -37,13 +38,6 @@ ByteClass ClassOf(int c) {
 
 CmsLexer::CmsLexer(std::string text, CmsReport& report, RevisionTable& table)
     : input_(std::move(text)), report_(report), table_(table) {}
-
-int CmsLexer::GetByte() {
-  if (pos_ >= input_.size()) return kEndOfFile;
-  char c = input_[pos_++];
-  if (echo_) echo_->Put(c);
-  return static_cast<unsigned char>(c);
-}
 
 std::string CmsLexer::ReadBytes(size_t n) {
   std::string out;
@@ -146,37 +140,50 @@ std::string CmsLexer::ReadString(size_t capacity) {
   }
 }
 
+CmsLexer::Run CmsLexer::TakeRun(std::string_view& run) {
+  const size_t at = input_.find('@', pos_);
+  const size_t end = at == std::string::npos ? input_.size() : at;
+  run = std::string_view(input_).substr(pos_, end - pos_);
+  if (echo_) echo_->Put(run);
+  pos_ = end;
+  if (at == std::string::npos) {
+    look_ = kEndOfFile;
+    return Run::EndOfFile;
+  }
+  GetByte();  // the "@"
+  const int after = GetByte();
+  if (after == '@') return Run::DoubledAt;
+  look_ = after;
+  return Run::StringEnd;
+}
+
 std::optional<std::string> CmsLexer::ReadText() {
   std::string out;
-  for (;;) {
-    int c = GetByte();
-    if (c == kEndOfFile) {
-      look_ = kEndOfFile;
+  for (std::string_view run;;) {
+    const Run r = TakeRun(run);
+    out += run;
+    if (r == Run::StringEnd) return out;
+    if (r == Run::EndOfFile) {
       report_.Box(Text(156));
       return std::nullopt;
     }
-    if (c == '@') {
-      int after = GetByte();
-      if (after != '@') {
-        look_ = after;
-        return out;
-      }
-    }
-    out += static_cast<char>(c);
+    out += '@';
   }
 }
 
 void CmsLexer::SkipString() {
-  for (;;) {
-    int c = GetByte();
-    if (c == kEndOfFile) report_.Error(cms_texts::kEofInSkippedString);
-    if (c == '@') {
-      int after = GetByte();
-      if (after != '@') {
-        look_ = after;
-        return;
-      }
-    }
+  long long lineEnds = 0;
+  int last = 0;
+  if (!SkipStringCounting(lineEnds, last)) report_.Error(cms_texts::kEofInSkippedString);
+}
+
+bool CmsLexer::SkipStringCounting(long long& lineEnds, int& last) {
+  for (std::string_view run;;) {
+    const Run r = TakeRun(run);
+    lineEnds += std::count(run.begin(), run.end(), '\n');
+    if (!run.empty()) last = static_cast<unsigned char>(run.back());
+    if (r != Run::DoubledAt) return r == Run::StringEnd;
+    last = '@';
   }
 }
 

@@ -63,6 +63,9 @@ class CmsLexer {
   std::optional<std::string> ReadText();
   // End of file inside it ends the operation.
   void SkipString();
+  // Skips a string whole runs at a time, adding its line ends to lineEnds and leaving its last
+  // content byte in last (unchanged for an empty string). False at end of file.
+  bool SkipStringCounting(long long& lineEnds, int& last);
 
   // Echo mode: every byte read from now on is also written to out (nullptr: off). The lookahead
   // byte already read is not written again.
@@ -71,7 +74,12 @@ class CmsLexer {
   void CopyRest(CmsWriter& out);
 
   // Raw access for an edit script read straight from a string of the file.
-  int GetByte();
+  int GetByte() {
+    if (pos_ >= input_.size()) return kEndOfFile;
+    const char c = input_[pos_++];
+    if (echo_) echo_->Put(c);
+    return static_cast<unsigned char>(c);
+  }
   // The next byte that GetByte would give, without reading it.
   int PeekByte() const {
     return pos_ < input_.size() ? static_cast<unsigned char>(input_[pos_]) : kEndOfFile;
@@ -95,6 +103,10 @@ class CmsLexer {
 
  private:
   void Keep(const std::string& word);
+  // Takes the bytes of a string up to its next "@" into run (echoed), then that "@" and the
+  // byte after it.
+  enum class Run { StringEnd, DoubledAt, EndOfFile };
+  Run TakeRun(std::string_view& run);
 
   std::string input_;
   size_t pos_ = 0;

@@ -10,6 +10,17 @@ namespace {
 // The heuristic looks for a snake of this many lines, and only after this many edit steps.
 constexpr int kSnakeLimit = 20;
 constexpr int kCostLimit = 200;
+// Past this many edit steps in one middle search the best point reached so far splits the
+// ranges: the script may then be a little longer than the shortest, but two long files with
+// few lines in common no longer take quadratic time. Below it the script stays minimal.
+constexpr int kLeastExpensive = 4096;
+
+int TooExpensive(int lines) {
+  // About the square root of the diagonals, as the search's cost grows with their count.
+  int bound = 1;
+  for (int n = lines + 3; n > 1; n >>= 2) bound <<= 1;
+  return std::max(bound, kLeastExpensive);
+}
 
 }  // namespace
 
@@ -19,13 +30,14 @@ SequenceCompare::SequenceCompare(const std::vector<int>& x, const std::vector<in
   fd_.assign(n + m + 3, 0);
   bd_.assign(n + m + 3, 0);
   offset_ = m + 1;
+  tooExpensive_ = TooExpensive(n + m);
 }
 
 void SequenceCompare::Run() {
-  Compare(0, static_cast<int>(x_.size()), 0, static_cast<int>(y_.size()));
+  Compare(0, static_cast<int>(x_.size()), 0, static_cast<int>(y_.size()), false);
 }
 
-void SequenceCompare::Compare(int xoff, int xlim, int yoff, int ylim) {
+void SequenceCompare::Compare(int xoff, int xlim, int yoff, int ylim, bool minimal) {
   for (;;) {
     while (xoff < xlim && yoff < ylim && x_[xoff] == y_[yoff]) ++xoff, ++yoff;
     while (xlim > xoff && ylim > yoff && x_[xlim - 1] == y_[ylim - 1]) --xlim, --ylim;
@@ -37,14 +49,16 @@ void SequenceCompare::Compare(int xoff, int xlim, int yoff, int ylim) {
       for (int i = xoff; i < xlim; ++i) xChanged_[i] = 1;
       return;
     }
-    Point split = Middle(xoff, xlim, yoff, ylim);
-    Compare(xoff, split.x, yoff, split.y);
+    Split split = Middle(xoff, xlim, yoff, ylim, minimal);
+    Compare(xoff, split.x, yoff, split.y, split.loMinimal);
     xoff = split.x;
     yoff = split.y;
+    minimal = split.hiMinimal;
   }
 }
 
-SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int ylim) {
+SequenceCompare::Split SequenceCompare::Middle(int xoff, int xlim, int yoff, int ylim,
+                                               bool minimal) {
   const int* xv = x_.data();
   const int* yv = y_.data();
   int* fd = fd_.data() + offset_;  // indexed by diagonal
@@ -77,7 +91,7 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
       if (x - start > kSnakeLimit) bigSnake = true;
       fd[d] = x;
       // The searches meet: the backward search's point on this diagonal splits the ranges.
-      if (odd && bmin <= d && d <= bmax && bd[d] <= x) return {bd[d], bd[d] - d};
+      if (odd && bmin <= d && d <= bmax && bd[d] <= x) return {bd[d], bd[d] - d, true, true};
     }
 
     if (bmin > dmin)
@@ -97,15 +111,43 @@ SequenceCompare::Point SequenceCompare::Middle(int xoff, int xlim, int yoff, int
       while (x > xoff && y > yoff && xv[x - 1] == yv[y - 1]) --x, --y;
       if (start - x > kSnakeLimit) bigSnake = true;
       bd[d] = x;
-      if (!odd && fmin <= d && d <= fmax && x <= fd[d]) return {x, x - d};
+      if (!odd && fmin <= d && d <= fmax && x <= fd[d]) return {x, x - d, true, true};
     }
 
+    // A split found by the heuristic or the cost bound leaves the part already searched to a
+    // minimal comparison: its cost is known to be small. The other part is bounded again.
     if (c > kCostLimit && bigSnake) {
       Point split;
-      if (ForwardHeuristic(c, xoff, yoff, fmin, fmax, split)) return split;
-      if (BackwardHeuristic(c, xlim, ylim, bmin, bmax, bmid, split)) return split;
+      if (ForwardHeuristic(c, xoff, yoff, fmin, fmax, split))
+        return {split.x, split.y, true, false};
+      if (BackwardHeuristic(c, xlim, ylim, bmin, bmax, bmid, split))
+        return {split.x, split.y, false, true};
     }
+    if (!minimal && c >= tooExpensive_)
+      return FurthestPoint(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
   }
+}
+
+// The point that got furthest from its corner, forward or backward; both searches have made c
+// steps, so it lies at least c lines into the ranges and the divide step always progresses.
+SequenceCompare::Split SequenceCompare::FurthestPoint(int xoff, int xlim, int yoff, int ylim,
+                                                      int fmin, int fmax, int bmin,
+                                                      int bmax) const {
+  Point forward{xoff, yoff}, backward{xlim, ylim};
+  long best = -1;
+  for (int d = fmax; d >= fmin; d -= 2) {
+    int x = std::min(Fd(d), xlim), y = x - d;
+    if (y > ylim) x = ylim + d, y = ylim;
+    if (x + y > best) best = x + y, forward = {x, y};
+  }
+  long bestBack = LONG_MAX;
+  for (int d = bmax; d >= bmin; d -= 2) {
+    int x = std::max(Bd(d), xoff), y = x - d;
+    if (y < yoff) x = yoff + d, y = yoff;
+    if (x + y < bestBack) bestBack = x + y, backward = {x, y};
+  }
+  if (best - (xoff + yoff) >= (xlim + ylim) - bestBack) return {forward.x, forward.y, true, false};
+  return {backward.x, backward.y, false, true};
 }
 
 // A forward point far along its diagonal that ends a long run of equal lines: split there

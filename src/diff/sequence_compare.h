@@ -18,11 +18,19 @@ class SequenceCompare {
   struct Point {
     int x, y;
   };
-  void Compare(int xoff, int xlim, int yoff, int ylim);
-  Point Middle(int xoff, int xlim, int yoff, int ylim);
+  // Where a middle search splits the ranges, and whether each part must be compared minimally
+  // (true) or may be bounded by the cost again.
+  struct Split {
+    int x, y;
+    bool loMinimal, hiMinimal;
+  };
+  void Compare(int xoff, int xlim, int yoff, int ylim, bool minimal);
+  Split Middle(int xoff, int xlim, int yoff, int ylim, bool minimal);
   bool ForwardHeuristic(int c, int xoff, int yoff, int fmin, int fmax, Point& split) const;
   bool BackwardHeuristic(int c, int xlim, int ylim, int bmin, int bmax, int bmid,
                          Point& split) const;
+  Split FurthestPoint(int xoff, int xlim, int yoff, int ylim, int fmin, int fmax, int bmin,
+                      int bmax) const;
   int Fd(int diagonal) const { return fd_[diagonal + offset_]; }
   int Bd(int diagonal) const { return bd_[diagonal + offset_]; }
 
@@ -31,6 +39,7 @@ class SequenceCompare {
   std::vector<char> xChanged_, yChanged_;
   std::vector<int> fd_, bd_;  // furthest x reached on each diagonal, forward and backward
   int offset_;                // diagonal d lives at index d + offset_
+  int tooExpensive_;          // edit steps after which a middle search settles for its best
 };
 
 }  // namespace mirel

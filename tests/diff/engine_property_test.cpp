@@ -115,6 +115,16 @@ TEST(EngineProperty, HeuristicCutsStillRoundTrip) {
   }
 }
 
+// Two long texts of four distinct lines in random order have no snakes for the heuristic and
+// would cost quadratic time: past the cost bound the best point reached splits the search.
+TEST(EngineProperty, TheCostBoundEndsHopelessSearchesAndStillRoundTrips) {
+  std::mt19937 rng(4);
+  const char* kLines[] = {"{\n", "}\n", "\n", "break;\n"};
+  std::string a, b;
+  for (int i = 0; i < 12000; ++i) a += kLines[rng() % 4], b += kLines[rng() % 4];
+  ExpectRoundTrip(a, b);
+}
+
 // Scripts come from files a person may have edited: any bytes must give a result or a message.
 TEST(EngineProperty, GarbageScriptsNeverCrash) {
   std::mt19937 rng(5);

@@ -1,8 +1,10 @@
-// Any bytes as a CMS file: the reader, the listing, selecting and building every revision, and
-// deleting the head must end with messages, never with a crash, a hang or a leak.
+// Any bytes as a CMS file: the reader, the check of the whole archive, the listing, selecting and
+// building every revision, and deleting the head must end with messages, never with a crash, a
+// hang or a leak.
 #include <cstdint>
 #include <string>
 
+#include "cms/archive_check.h"
 #include "cms/cms_listing.h"
 #include "cms/cms_reader.h"
 #include "cms/cms_report.h"
@@ -27,6 +29,7 @@ void Operate(const std::string& bytes, int step, const std::string& number) {
     reader.ReadSignatureAndHeader();
     reader.ReadRevisionRecords();
     if (step == 0) {
+      CheckWholeArchive(reader);
       ReadAllLogs(reader);
       RevisionTreeListing(archive.header);
     } else if (step == 1) {

@@ -1,8 +1,10 @@
 // Any bytes as the operation log: the viewer's selection, with and without filters, must end
-// with a listing, never with a crash or a hang.
+// with a listing, never with a crash or a hang; any bytes as a log line are written back as one
+// line.
 #include <cstdint>
 #include <string>
 
+#include "cms/cms_oplog.h"
 #include "cms/cms_oplog_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string word = text.substr(0, text.find_first_of(" \n"));
   const OplogFilter filters[] = {{}, {word, "*", "*", "*"}, {"*", word, word, word}};
   for (const auto& filter : filters) SelectOperations(text, filter);
+  for (char c : EscapeLogText(text, false))
+    if (c == '\n' || c == '\r') __builtin_trap();
   return 0;
 }
