@@ -20,7 +20,10 @@ constexpr char kUsage[] =
     "Runs a 32-bit Windows console program in the emulator; its exit code becomes votrun's.\n"
     "  --attachable  a debugger of the same user may attach by votrun's process id\n"
     "  --help        this text\n"
-    "  --version     votrun's version\n";
+    "  --version     votrun's version\n"
+    "The program's paths: \\ and / both separate names, every drive letter (C:\\) is the root\n"
+    "of this system, and a name without a leading separator is relative to the current\n"
+    "directory.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
