@@ -1,6 +1,7 @@
 #pragma once
 // The regular-expression engine of search and replace: egrep syntax compiled to a small
-// program, matched by backtracking within one line of text.
+// program, matched by backtracking within one line of text, or, where backtracking would take
+// long, by advancing the set of program states over the line.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,13 @@ enum class RegexError : std::uint8_t {
   kBadExpression,      // 4553: program too large, "|" or ")" where an atom belongs, "**"
   kTooManyGroups,      // 4554: a tenth "("
   kMismatchedParens,   // 4555: a missing or an extra ")"
-  kEmptyOperand,       // 4556: "*" or "+" on something that can match nothing
+  kEmptyStarOperand,   // 4556 naming "*": "*" on something that can match nothing
+  kEmptyPlusOperand,   // 4556 naming "+"
   kInvalidRange,       // 4557: "[z-a]"
   kTrailingBackslash,  // 4558
   kNothingToRepeat,    // "?*+ followed by nothing"
   kUnclosedSet,        // "[" without its "]"
+  kTooLong,            // the compiled program would reach kRegexProgramLimit bytes
 };
 
 // The text shown for a compile error.
@@ -47,9 +50,7 @@ struct RegexMatch {
 enum class RegexResult : std::uint8_t {
   kNoMatch,
   kMatch,
-  // The search gave up: the line was too long for the table of tried states and the
-  // search without it used up its step allowance, or the line passes a gigabyte.
-  // Callers treat it as "no match".
+  // The search gave up: the line passes a gigabyte. Callers treat it as "no match".
   kTooComplex,
 };
 
@@ -59,8 +60,10 @@ struct RegexTuning {
   bool searchAids = true;
   // Largest table of tried (instruction, position) states, in bits.
   std::size_t memoBitLimit = std::size_t{1} << 28;
-  // Steps allowed to a search that runs without that table.
-  std::uint64_t stepLimit = std::uint64_t{1} << 26;
+  // Backtracking steps allowed per byte of the line before the search goes on by state sets,
+  // which take at most (program length x line length) steps whatever the expression; 0 uses
+  // state sets from the start.
+  std::uint64_t backtrackStepsPerByte = 16;
 };
 
 class Regex {
@@ -97,6 +100,7 @@ class Regex {
   Regex() = default;  // only Compile makes one, so every Regex holds a program
   friend class RegexCompiler;
   friend class RegexMatcher;
+  friend class RegexStateSets;
 
   std::vector<Inst> program_;
   std::vector<CharSet> sets_;

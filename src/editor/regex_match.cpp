@@ -11,12 +11,15 @@
 // straight run of at most the program's length and, at a star, the scan of its run. Each
 // star remembers its last run, so a star met at every position of one run (the usual
 // case) scans it once; only contrived expressions can make the scans quadratic in the
-// line length, never exponential. Only when the table would pass
-// RegexTuning::memoBitLimit bits does the search run without it, under a step allowance.
+// line length, never exponential. When the table would pass RegexTuning::memoBitLimit bits
+// the search runs without it. Either way it has an allowance of steps for the line; past it
+// the search goes on from the same start position by state sets (regex_state_sets.h), which
+// bound it to the program's length times the line's.
 #include <climits>
 #include <cstring>
 
 #include "editor/regex.h"
+#include "editor/regex_state_sets.h"
 
 namespace mirel {
 
@@ -45,7 +48,10 @@ struct StarState {
 class RegexMatcher {
  public:
   RegexMatcher(const Regex& regex, std::string_view text, const RegexTuning& tuning)
-      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning) {}
+      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning),
+        stepAllowance_(tuning.backtrackStepsPerByte == 0
+                           ? 0
+                           : tuning.backtrackStepsPerByte * (text.size() + 1) + kFixedSteps) {}
 
   RegexResult Search(std::size_t from, RegexMatch* match) {
     // Positions are ints; a line of a gigabyte is refused rather than searched wrongly.
@@ -69,7 +75,11 @@ class RegexMatcher {
         Fill(match);
         return RegexResult::kMatch;
       }
-      if (tooComplex_) return RegexResult::kTooComplex;
+      if (outOfSteps_) {
+        if (!RegexStateSets(re_, text_).Search(start, caps_)) return RegexResult::kNoMatch;
+        Fill(match);
+        return RegexResult::kMatch;
+      }
       if (aids && re_.anchored_) break;
     }
     return RegexResult::kNoMatch;
@@ -77,6 +87,8 @@ class RegexMatcher {
 
  private:
   using Op = Regex::Op;
+  // Steps every line is allowed besides those per byte, so that short lines never switch.
+  static constexpr std::uint64_t kFixedSteps = 4096;
 
   // The tables are set up at the first start position tried, so that the many lines
   // the search aids rule out cost nothing.
@@ -110,7 +122,7 @@ class RegexMatcher {
         ++pc;
       }
       if (Thread(pc, pos)) return true;
-      if (tooComplex_) return false;
+      if (outOfSteps_) return false;
     }
     return false;
   }
@@ -119,8 +131,8 @@ class RegexMatcher {
   // left on the stack.
   bool Thread(int pc, int pos) {
     for (;;) {
-      if (!useMemo_ && ++steps_ > tuning_.stepLimit) {
-        tooComplex_ = true;
+      if (++steps_ > stepAllowance_) {
+        outOfSteps_ = true;
         return false;
       }
       const Regex::Inst& in = re_.program_[pc];
@@ -254,9 +266,10 @@ class RegexMatcher {
   const RegexTuning& tuning_;
   bool prepared_ = false;
   bool useMemo_ = false;
-  bool tooComplex_ = false;
+  bool outOfSteps_ = false;
   std::uint64_t steps_ = 0;
-  std::array<int, 2 * (kRegexMaxGroups + 1)> caps_{};
+  std::uint64_t stepAllowance_;
+  RegexCaptures caps_{};
   std::vector<Frame> stack_;
   std::vector<StarState> stars_;
 };

@@ -1,7 +1,5 @@
 // Loading images: the program, the DLLs it imports and those it loads later, with our own
 // system DLLs standing in for the real ones.
-#include <unicorn/unicorn.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -159,20 +157,20 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
   }
   module.base = *at;
   module.size = image.sizeOfImage;
-  uc_mem_write(uc_, *at, file.data(), std::min<size_t>(image.sizeOfHeaders, file.size()));
+  cpu_->Write(*at, file.data(), std::min<size_t>(image.sizeOfHeaders, file.size()));
   for (const PeSection& s : image.sections) {
     if (!s.rawSize) continue;
-    uc_mem_write(uc_, *at + s.virtualAddress, file.data() + s.rawOffset, s.rawSize);
+    cpu_->Write(*at + s.virtualAddress, file.data() + s.rawOffset, s.rawSize);
     if (s.characteristics & 0x20000000)  // IMAGE_SCN_MEM_EXECUTE
-      x87Remainder_.NoteCode({file.data() + s.rawOffset, s.rawSize}, *at + s.virtualAddress);
+      cpu_->CodeLoaded(*at + s.virtualAddress, {file.data() + s.rawOffset, s.rawSize});
   }
   uint32_t delta = *at - image.imageBase;
   if (delta) {
     for (uint32_t rva : image.relocations) {
       uint32_t v;
-      uc_mem_read(uc_, *at + rva, &v, 4);
+      cpu_->Read(*at + rva, &v, 4);
       v += delta;
-      uc_mem_write(uc_, *at + rva, &v, 4);
+      cpu_->Write(*at + rva, &v, 4);
     }
   }
   module.entry = image.entryRva ? *at + image.entryRva : 0;
@@ -181,15 +179,17 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
     if (!e.name.empty()) module.exportsByName[e.name] = static_cast<uint32_t>(i);
     module.exportsByOrdinal[e.ordinal] = static_cast<uint32_t>(i);
     if (module.system && !e.forwarded && !e.name.empty()) {
-      if (HostFunction f = FindHostFunction(Lower(module.name), e.name))
+      if (HostFunction f = FindHostFunction(Lower(module.name), e.name)) {
         hostStubs_[*at + e.rva] = f;
+        cpu_->HostStubLoaded(*at + e.rva);
+      }
     }
   }
   // The name a debugger reads from the load event: a pointer to the path.
   if (auto name = heap_.Allocate(static_cast<uint32_t>(module.path.size()) + 5)) {
     uint32_t text = *name + 4;
-    uc_mem_write(uc_, *name, &text, 4);
-    uc_mem_write(uc_, text, module.path.c_str(), module.path.size() + 1);
+    cpu_->Write(*name, &text, 4);
+    cpu_->Write(text, module.path.c_str(), module.path.size() + 1);
     module.namePointer = *name;
   }
   return true;
@@ -215,7 +215,7 @@ bool Machine::BindImports(Module& module, int depth, std::vector<std::string>& m
             " is not in " + import.dll + " (needed by " + module.name + ")");
         continue;
       }
-      uc_mem_write(uc_, module.base + entry.iatRva, &*address, 4);
+      cpu_->Write(module.base + entry.iatRva, &*address, 4);
     }
   }
   const PeImage& image = module.image;

@@ -3,6 +3,8 @@
 
 #include "votsys/core/pe_info.h"
 
+#include <cstdio>
+
 namespace mirel::votsys {
 namespace {
 
@@ -38,11 +40,9 @@ TEST_F(Build, ConsoleProgramIsPe32WithSymbolTable) {
   EXPECT_EQ(scan.out, "console\n");
 
   // Under the debug switches main keeps its locals at EBP offsets: no realigned stack.
-  RunResult code = RunProgram(
-      {"i686-w64-mingw32-objdump", "-d", "--disassemble=_main", Path("hello.exe")},
-      Capture(true, true));
-  EXPECT_NE(code.out.find("mov    %esp,%ebp"), std::string::npos) << code.out;
-  EXPECT_EQ(code.out.find("and    $0xfffffff0,%esp"), std::string::npos) << code.out;
+  std::string code = Disassemble(Path("hello.exe"), "_main");
+  EXPECT_NE(code.find("mov    %esp,%ebp"), std::string::npos) << code;
+  EXPECT_EQ(code.find("and    $0xfffffff0,%esp"), std::string::npos) << code;
 
   // -s drops the symbol table.
   ASSERT_EQ(Tool("votlnk", {"-s", "-subsystem", "console", "-o", "bare.exe", "hello.obj"}).exit_code, 0);
@@ -80,11 +80,10 @@ TEST_F(Build, DllWithLibMainAndImportLibrary) {
   EXPECT_NE(info.symbol_table, 0u);
 
   // The runtime's DLL start-up reaches LibMain: DllMain jumps there.
-  RunResult code = RunProgram(
-      {"i686-w64-mingw32-objdump", "-d", "--disassemble=_DllMain@12", Path("my.dll")},
-      Capture(true, true));
-  EXPECT_NE(code.out.find("jmp"), std::string::npos) << code.out;
-  EXPECT_NE(code.out.find("<_LibMain@12>"), std::string::npos) << code.out;
+  std::string code = Disassemble(Path("my.dll"), "_DllMain@12");
+  char target[32];
+  std::snprintf(target, sizeof target, "jmp    %x", SymbolAddress(Path("my.dll"), "_LibMain@12"));
+  EXPECT_NE(code.find(target), std::string::npos) << code;
 
   // The import library written beside the DLL links a user of it.
   ASSERT_EQ(Tool("vot", {"-c", "use.c"}).exit_code, 0);

@@ -1,5 +1,7 @@
 #include "tool_fixture.h"
 
+#include "votsys/core/pe_image.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -36,11 +38,41 @@ std::string ToolTest::Read(const std::string& name) const {
 }
 
 RunResult ToolTest::Tool(const std::string& tool, const std::vector<std::string>& args) const {
-  std::vector<std::string> command = {Root() + "/bin/" + tool};
+  return RunTool(dir_, tool, args);
+}
+
+RunResult RunTool(const std::filesystem::path& dir, const std::string& tool,
+                  const std::vector<std::string>& args) {
+  std::vector<std::string> command = {std::string(MIREL_ROOT) + "/bin/" + tool};
   command.insert(command.end(), args.begin(), args.end());
   RunOptions options = Capture(true, true);
-  options.cwd = dir_.string();
+  options.cwd = dir.string();
   return RunProgram(command, options);
+}
+
+std::uint32_t SymbolAddress(const std::string& image, const std::string& symbol) {
+  PeImage pe;
+  if (!pe.Load(image).empty()) return 0;
+  for (const CoffSymbol& s : pe.Symbols())
+    if (s.name == symbol && s.section > 0) return pe.image_base() + s.value;
+  return 0;
+}
+
+std::string Disassemble(const std::string& image, const std::string& symbol) {
+  PeImage pe;
+  if (!pe.Load(image).empty()) return "";
+  std::vector<CoffSymbol> symbols = pe.Symbols();
+  std::uint32_t start = SymbolAddress(image, symbol);
+  std::uint32_t end = UINT32_MAX;
+  for (const CoffSymbol& s : symbols) {
+    std::uint32_t at = pe.image_base() + s.value;
+    if (s.section > 0 && at > start && at < end) end = at;
+  }
+  if (start == 0) return "";
+  return RunProgram({"i686-w64-mingw32-objdump", "-d", "--start-address=" + std::to_string(start),
+                     "--stop-address=" + std::to_string(end), image},
+                    Capture(true, true))
+      .out;
 }
 
 }  // namespace mirel::votsys

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,5 +26,14 @@ class ToolTest : public ::testing::Test {
 
   std::filesystem::path dir_;
 };
+
+// Runs <root>/bin/<tool> in dir with both outputs captured.
+RunResult RunTool(const std::filesystem::path& dir, const std::string& tool,
+                  const std::vector<std::string>& args);
+// Address of a COFF symbol of a linked image (its value is an RVA there), 0 when none.
+std::uint32_t SymbolAddress(const std::string& image, const std::string& symbol);
+// objdump -d of a function of a linked image, from its symbol up to the next one. objdump's own
+// symbol lookup takes values as section offsets, so its labels are off in our images.
+std::string Disassemble(const std::string& image, const std::string& symbol);
 
 }  // namespace mirel::votsys

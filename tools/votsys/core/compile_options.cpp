@@ -10,10 +10,19 @@ struct SwitchRow {
   std::vector<std::string> gcc;
 };
 
-// Debug levels: EBP frames everywhere, main included (Win32 promises a 4-byte aligned stack
-// only, so main need not realign it and its locals stay at EBP offsets), and DWARF 4.
+// Debug levels: DWARF 4 and EBP frames. Win32 promises a 4-byte aligned stack only; telling gcc
+// that the caller aligned it to 8 keeps functions with double locals from realigning it, so their
+// locals stay at EBP offsets. A main that uses doubles still realigns, and gcc then places its
+// locals relative to ESP, which votcv cannot describe and leaves out with a warning.
 const std::vector<std::string> kDebug = {"-gdwarf-4", "-fno-omit-frame-pointer",
-                                         "-mpreferred-stack-boundary=2"};
+                                         "-mpreferred-stack-boundary=2",
+                                         "-mincoming-stack-boundary=3"};
+
+// -g3 keeps the macros as well: votcv turns #define NAME "text" into string constants.
+std::vector<std::string> WithMacros(std::vector<std::string> debug) {
+  debug.push_back("-g3");
+  return debug;
+}
 
 // One row per switch the makefile's CFLAGS can hold; README.md explains each choice.
 const std::vector<SwitchRow>& SwitchTable() {
@@ -22,7 +31,7 @@ const std::vector<SwitchRow>& SwitchTable() {
       {"-x", {}},
       {"-g", kDebug},
       {"-g2", kDebug},
-      {"-g3", kDebug},
+      {"-g3", WithMacros(kDebug)},
       {"-g4", kDebug},
       {"-A", {"-Wall"}},
       {"-Zp1", {"-fpack-struct=1"}},

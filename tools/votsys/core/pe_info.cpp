@@ -1,18 +1,16 @@
 #include "votsys/core/pe_info.h"
 
+#include "votsys/core/little_endian.h"
+
 #include <fstream>
 #include <vector>
 
 namespace mirel::votsys {
 namespace {
 
-std::uint32_t Read16(const std::vector<unsigned char>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8);
-}
+std::uint32_t Read16(const std::vector<unsigned char>& b, size_t at) { return Get16(&b[at]); }
 
-std::uint32_t Read32(const std::vector<unsigned char>& b, size_t at) {
-  return Read16(b, at) | (Read16(b, at + 2) << 16);
-}
+std::uint32_t Read32(const std::vector<unsigned char>& b, size_t at) { return Get32(&b[at]); }
 
 }  // namespace
 

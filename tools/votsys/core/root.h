@@ -14,5 +14,6 @@ inline constexpr const char* kAr = "i686-w64-mingw32-ar";
 inline constexpr const char* kNm = "i686-w64-mingw32-nm";
 inline constexpr const char* kWindres = "i686-w64-mingw32-windres";
 inline constexpr const char* kDlltool = "i686-w64-mingw32-dlltool";
+inline constexpr const char* kObjcopy = "i686-w64-mingw32-objcopy";
 
 }  // namespace mirel::votsys
