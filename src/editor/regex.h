@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "platform/host.h"
 
 namespace mirel {
+
+class RegexDfa;
 
 enum class RegexError : std::uint8_t {
   kNone,
@@ -60,10 +63,10 @@ struct RegexTuning {
   bool searchAids = true;
   // Largest table of tried (instruction, position) states, in bits.
   std::size_t memoBitLimit = std::size_t{1} << 28;
-  // Backtracking steps allowed per byte of the line before the search goes on by state sets,
-  // which take at most (program length x line length) steps whatever the expression; 0 uses
-  // state sets from the start.
-  std::uint64_t backtrackStepsPerByte = 16;
+  // Backtracking steps allowed per byte of the line before the search goes on by an automaton
+  // of state sets, which takes a bounded number of steps per byte whatever the expression;
+  // 0 uses the automaton from the start.
+  std::uint64_t backtrackStepsPerByte = 2;
 };
 
 class Regex {
@@ -101,6 +104,7 @@ class Regex {
   friend class RegexCompiler;
   friend class RegexMatcher;
   friend class RegexStateSets;
+  friend class RegexDfa;
 
   std::vector<Inst> program_;
   std::vector<CharSet> sets_;
@@ -114,6 +118,20 @@ class Regex {
   bool anchored_ = false;
   std::string literal_;
   mutable std::vector<std::uint64_t> memo_;
+  // The automaton's sets, kept from line to line. A copy starts without them, so that copies
+  // may serve different threads.
+  struct DfaCache {
+    std::shared_ptr<RegexDfa> dfa;
+    DfaCache() = default;
+    DfaCache(const DfaCache&) {}
+    DfaCache& operator=(const DfaCache&) {
+      dfa.reset();
+      return *this;
+    }
+    DfaCache(DfaCache&&) = default;
+    DfaCache& operator=(DfaCache&&) = default;
+  };
+  mutable DfaCache dfa_;
 };
 
 // Compiles a search expression; on failure shows its error in a box and returns none.

@@ -13,12 +13,14 @@
 // case) scans it once; only contrived expressions can make the scans quadratic in the
 // line length, never exponential. When the table would pass RegexTuning::memoBitLimit bits
 // the search runs without it. Either way it has an allowance of steps for the line; past it
-// the search goes on from the same start position by state sets (regex_state_sets.h), which
-// bound it to the program's length times the line's.
+// the search goes on from the same start position by an automaton of state sets
+// (regex_dfa.h), a table look-up per byte, and the groups of its match by the state sets
+// themselves (regex_state_sets.h), bounded by the program's length times the match's.
 #include <climits>
 #include <cstring>
 
 #include "editor/regex.h"
+#include "editor/regex_dfa.h"
 #include "editor/regex_state_sets.h"
 
 namespace mirel {
@@ -75,11 +77,7 @@ class RegexMatcher {
         Fill(match);
         return RegexResult::kMatch;
       }
-      if (outOfSteps_) {
-        if (!RegexStateSets(re_, text_).Search(start, caps_)) return RegexResult::kNoMatch;
-        Fill(match);
-        return RegexResult::kMatch;
-      }
+      if (outOfSteps_) return SearchWithoutBacktracking(start, match);
       if (aids && re_.anchored_) break;
     }
     return RegexResult::kNoMatch;
@@ -88,7 +86,21 @@ class RegexMatcher {
  private:
   using Op = Regex::Op;
   // Steps every line is allowed besides those per byte, so that short lines never switch.
-  static constexpr std::uint64_t kFixedSteps = 4096;
+  static constexpr std::uint64_t kFixedSteps = 256;
+
+  // The automaton finds where the match lies; its groups, when there are any, come from the
+  // state sets run from its start.
+  RegexResult SearchWithoutBacktracking(int start, RegexMatch* match) {
+    if (!re_.dfa_.dfa) re_.dfa_.dfa = std::make_shared<RegexDfa>();
+    int from = 0, to = 0;
+    if (!re_.dfa_.dfa->Search(re_, text_, start, &from, &to)) return RegexResult::kNoMatch;
+    caps_.fill(-1);
+    caps_[0] = from;
+    caps_[1] = to;
+    if (re_.groups_ > 0) RegexStateSets(re_, text_).Search(from, caps_);
+    Fill(match);
+    return RegexResult::kMatch;
+  }
 
   // The tables are set up at the first start position tried, so that the many lines
   // the search aids rule out cost nothing.
@@ -196,6 +208,7 @@ class RegexMatcher {
     if (pos >= star.runStart && pos <= star.runEnd) return star.runEnd;
     int end = pos;
     while (end < n_ && AtomMatches(in.atom, in, text_[end])) {
+      ++steps_;  // scans count against the allowance like every other step
       // Met the run already known: it goes on to that run's end. Stars given back one
       // position at a time land here, so the run is not walked again each time.
       if (++end == star.runStart) {
@@ -217,6 +230,7 @@ class RegexMatcher {
     int next = re_.program_[pc + 1].memo;
     int q = high;
     while (q >= low) {
+      ++steps_;
       if (q >= star.triedLow && q <= star.triedHigh) {
         q = star.triedLow - 1;
       } else if (Visited(next, q)) {

@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include "../mirelc_runner.h"
+
 namespace mirel {
 namespace {
 
@@ -304,6 +306,23 @@ TEST_F(RegistryTest, ADamagedFileCostsOnlyItsBadLinesAndKeepsACopy) {
   FileRegistry r(file);
   EXPECT_NE(r.TakeProblem().find(file + ".bad.2"), std::string::npos);
   EXPECT_EQ(ReadText(file + ".bad.2"), "damaged again\n");
+}
+
+// The console front end shows what could be read of a damaged file and fails, so that scripts
+// notice; once a save has mended the file it succeeds again.
+TEST_F(RegistryTest, MirelcRegistryFailsOnADamagedFile) {
+  WriteText(file, "mirel-registry 1\n[Software\\vot]\nbroken\nTabsize = 8\nend\n");
+  setenv("MIREL_REGISTRY", file.c_str(), 1);
+  MirelcRun dump = RunMirelc("registry dump 'Software\\vot'");
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.out.find("Tabsize = 8"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("is damaged (line 3"), std::string::npos) << dump.out;
+  EXPECT_EQ(RunMirelc("registry set 'Software\\vot' Indent 3").status, 1);
+  dump = RunMirelc("registry dump 'Software\\vot'");
+  unsetenv("MIREL_REGISTRY");
+  EXPECT_EQ(dump.status, 0) << dump.out;
+  EXPECT_EQ(dump.out, "Software\\vot\n  Tabsize = 8\n  Indent = 3\n");
+  EXPECT_FALSE(fs::exists(file + ".bad.2"));
 }
 
 TEST_F(RegistryTest, ASettingsFileReachedThroughALinkKeepsTheLink) {
