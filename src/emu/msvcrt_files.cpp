@@ -69,6 +69,10 @@ bool Seek(GuestFile& f, off_t offset, int whence) {
 
 // Reads up to size bytes into to; fewer at the end of the file or on an error.
 size_t ReadBytes(GuestFile& f, char* to, size_t size) {
+  if (!f.readable) {
+    f.error = true;
+    return 0;
+  }
   BeginInputRead(f);
   size_t done = 0;
   if (size && f.pushedBack >= 0) {
@@ -147,7 +151,7 @@ void FopenFn(HostCall& c) {
     return;
   }
   int fd = OpenHost(HostPathAt(c.m, c.Arg(0)), flags);
-  c.Return(fd < 0 ? FailWithErrno(c.m, 0) : OpenStream(c.m, fd));
+  c.Return(fd < 0 ? FailWithErrno(c.m, 0) : OpenStream(c.m, fd, flags));
 }
 
 void FreopenFn(HostCall& c) {
@@ -170,6 +174,8 @@ void FreopenFn(HostCall& c) {
   *f = GuestFile{};
   f->fd = fd;
   f->owned = true;
+  f->readable = (flags & O_ACCMODE) != O_WRONLY;
+  f->writable = (flags & O_ACCMODE) != O_RDONLY;
   c.Return(file);
 }
 
@@ -191,7 +197,7 @@ void TmpfileFn(HostCall& c) {
     return;
   }
   ::unlink(path.c_str());  // gone when closed, as tmpfile's file must be
-  c.Return(OpenStream(c.m, fd));
+  c.Return(OpenStream(c.m, fd, O_RDWR));
 }
 
 void TmpnamFn(HostCall& c) {
@@ -669,7 +675,7 @@ const HostEntry kFunctions[] = {
 
 std::span<const HostEntry> MsvcrtFileFunctions() { return kFunctions; }
 
-uint32_t OpenStream(Machine& m, int fd) {
+uint32_t OpenStream(Machine& m, int fd, int flags) {
   auto file = m.Heap().Allocate(kFileSize);
   if (!file) {
     ::close(fd);
@@ -682,6 +688,8 @@ uint32_t OpenStream(Machine& m, int fd) {
   GuestFile f;
   f.fd = fd;
   f.owned = true;
+  f.readable = (flags & O_ACCMODE) != O_WRONLY;
+  f.writable = (flags & O_ACCMODE) != O_RDONLY;
   m.Runtime().files[*file] = f;
   return *file;
 }
@@ -718,12 +726,19 @@ GuestFile* FileOf(Machine& m, uint32_t file) {
     int index = static_cast<int>((file - iob) / kFileSize);
     f.fd = index == 0 ? m.Options().input : index;  // the program's input is the caller's choice
     f.interruptible = r.interruptibleInput;
+    f.readable = index == 0;
+    f.writable = index != 0;
     return &f;
   }
   return nullptr;
 }
 
 bool WriteTo(Machine& m, GuestFile& f, std::string_view text) {
+  if (!f.writable) {
+    f.error = true;
+    SetErrno(m, kEbadf);
+    return false;
+  }
   if (f.fd == 1 || f.fd == 2) {
     m.Output(f.fd, text);
     return true;

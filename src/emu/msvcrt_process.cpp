@@ -1,5 +1,6 @@
 // msvcrt's process functions: the environment, system and _popen. system and _popen run
 // their command through /bin/sh, as the program asked for a shell.
+#include <fcntl.h>
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
@@ -49,7 +50,7 @@ void PopenFn(HostCall& c) {
   auto child = StartShell(c.m, c.m.String(c.Arg(0)),
                           reading ? ChildProcess::Stream::ReadOutput
                                   : ChildProcess::Stream::WriteInput);
-  uint32_t file = child ? OpenStream(c.m, child->TakeStream()) : 0;
+  uint32_t file = child ? OpenStream(c.m, child->TakeStream(), reading ? O_RDONLY : O_WRONLY) : 0;
   if (file) c.m.Runtime().children[file] = child;
   c.Return(file);
 }

@@ -38,9 +38,9 @@ GuestFile* FileOf(Machine& m, uint32_t file);
 bool WriteTo(Machine& m, GuestFile& f, std::string_view text);
 int ReadByte(GuestFile& f);
 void FlushAllFiles(Machine& m);
-// A new guest FILE over the host descriptor fd, which it then owns; 0 (errno set) when the
-// heap is full.
-uint32_t OpenStream(Machine& m, int fd);
+// A new guest FILE over the host descriptor fd (opened with flags), which it then owns; 0
+// (errno set) when the heap is full.
+uint32_t OpenStream(Machine& m, int fd, int flags);
 // Flushes and closes a FILE of OpenStream; false when it was none or its last bytes failed.
 bool CloseStream(Machine& m, uint32_t file);
 

@@ -19,6 +19,8 @@ struct GuestFile {
   bool eof = false;
   bool error = false;
   int pushedBack = -1;  // ungetc
+  bool readable = true;
+  bool writable = true;
   std::string in;
   size_t inAt = 0;
   std::string out;

@@ -24,7 +24,10 @@ constexpr char kUsage[] =
     "  --emulate     run in the emulator even where the processor could run the program\n"
     "  --attachable  a debugger of the same user may attach by votrun's process id\n"
     "  --help        this text\n"
-    "  --version     votrun's version\n";
+    "  --version     votrun's version\n"
+    "The program's paths: \\ and / both separate names, every drive letter (C:\\) is the root\n"
+    "of this system, and a name without a leading separator is relative to the current\n"
+    "directory.\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
