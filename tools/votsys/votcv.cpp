@@ -74,9 +74,13 @@ int main(int argc, char** argv) {
       cv::TypeTranslator types(dwarf, warnings, program.types);
       cv::LinkerNames names(image);
       cv::UnitReader reader(dwarf, types, image, names, warnings);
-      for (const auto& unit : dwarf.Units()) {
+      std::vector<Dwarf_Die> units;
+      for (const auto& unit : dwarf.Units())
+        if (reader.IsUsers(unit.second)) units.push_back(unit.second);
+      for (Dwarf_Die unit : units) types.NoteDefinitions(unit);
+      for (Dwarf_Die unit : units) {
         cv::Module module;
-        if (reader.Read(unit.first, unit.second, &module, &program.globals))
+        if (reader.Read(unit, &module, &program.globals))
           program.modules.push_back(std::move(module));
       }
     } else if (!error.empty()) {
