@@ -75,13 +75,12 @@ int main(int argc, char** argv) {
       cv::LinkerNames names(image);
       cv::UnitReader reader(dwarf, types, image, names, warnings);
       std::vector<Dwarf_Die> units;
-      for (const auto& unit : dwarf.Units())
-        if (reader.IsUsers(unit.second)) units.push_back(unit.second);
+      for (Dwarf_Die unit : dwarf.Units())
+        if (reader.IsUsers(unit)) units.push_back(unit);
       for (Dwarf_Die unit : units) types.NoteDefinitions(unit);
       for (Dwarf_Die unit : units) {
-        cv::Module module;
-        if (reader.Read(unit, &module, &program.globals))
-          program.modules.push_back(std::move(module));
+        program.modules.emplace_back();
+        reader.Read(unit, &program.modules.back(), &program.globals);
       }
     } else if (!error.empty()) {
       return Fail("cannot read the DWARF of " + path + ": " + error);

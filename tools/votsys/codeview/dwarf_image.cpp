@@ -74,8 +74,8 @@ int DwarfImage::LoadSection(void* self, Dwarf_Half index, Dwarf_Small** data, in
   return DW_DLV_OK;
 }
 
-std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
-  std::vector<std::pair<int, Dwarf_Die>> units;
+std::vector<Dwarf_Die> DwarfImage::Units() {
+  std::vector<Dwarf_Die> units;
   for (;;) {
     Dwarf_Unsigned length = 0, type_offset = 0, next = 0;
     Dwarf_Half version = 0, address_size = 0, length_size = 0, extension_size = 0, unit_type = 0;
@@ -87,7 +87,7 @@ std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
     if (rc != DW_DLV_OK) break;
     Dwarf_Die unit = nullptr;
     if (dwarf_siblingof_b(debug_, nullptr, true, &unit, &error_) == DW_DLV_OK)
-      units.emplace_back(version, unit);
+      units.push_back(unit);
   }
   return units;
 }

@@ -34,8 +34,8 @@ class DwarfImage {
   bool Open(std::string* error);
   Dwarf_Debug debug() const { return debug_; }
 
-  // The compilation units of .debug_info, as (version, unit DIE).
-  std::vector<std::pair<int, Dwarf_Die>> Units();
+  // The compilation units of .debug_info.
+  std::vector<Dwarf_Die> Units();
 
   int Tag(Dwarf_Die die);
   std::string Name(Dwarf_Die die);

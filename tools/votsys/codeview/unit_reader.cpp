@@ -25,8 +25,7 @@ bool UnitReader::IsUsers(Dwarf_Die unit) {
   return !source.empty() && std::filesystem::is_regular_file(source, error);
 }
 
-bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals) {
-  if (!IsUsers(unit)) return false;
+void UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals) {
   std::string directory = dwarf_.String(unit, DW_AT_comp_dir).value_or("");
   module->name = AbsoluteName(dwarf_.Name(unit), directory);
   LineTable lines(dwarf_, unit, directory, warnings_);
@@ -55,7 +54,6 @@ bool UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* g
     for (const LineRange& range : file.ranges) cover(range.start, range.end);
   for (const Procedure& procedure : module->procedures)
     cover(procedure.start, procedure.start + procedure.length);
-  return true;
 }
 
 void UnitReader::ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module) {

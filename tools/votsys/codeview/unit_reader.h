@@ -20,9 +20,10 @@ class UnitReader {
       : dwarf_(dwarf), types_(types), image_(image), names_(names), warnings_(warnings) {}
 
   // The user's units are those whose source file exists here; not so the prebuilt units of the
-  // C runtime. Read is false for the others.
+  // C runtime.
   bool IsUsers(Dwarf_Die unit);
-  bool Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
+  // Reads one of the user's units; its global data goes to globals.
+  void Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
 
  private:
   void ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module);
