@@ -92,6 +92,9 @@ const McCommand kCommands[] = {
              "                          find in files (ignore case, whole words, expression, several\n"
              "                          words, subdirectories): the output window's lines",
      FindCommand},
+    {"dbginfo", "dbginfo EXE [--dll DLL...]  the debug tables the debugger reads: modules with their\n"
+                "                          files, lines, functions and locals; globals, types, imports",
+     DbginfoCommand},
 };
 
 int Usage(std::ostream& out) {

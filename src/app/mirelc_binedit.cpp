@@ -1,4 +1,6 @@
 // mirelc hexdump and mirelc struct: the binary editor's page and structure files in a console.
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -38,9 +40,11 @@ int HexdumpCommand(Host& host, const McOptions& o) {
   std::uint64_t left = UINT64_MAX;
   if (!rows.empty()) {
     char* end = nullptr;
+    errno = 0;
     left = std::strtoull(rows.c_str(), &end, 10);
-    if (*end) {
-      std::cerr << "mirelc: --rows wants a number\n";
+    // strtoull would take "-1" as the largest number.
+    if (*end || !std::isdigit(static_cast<unsigned char>(rows[0])) || errno == ERANGE) {
+      std::cerr << "mirelc: --rows wants a number of rows (0 or more)\n";
       return 2;
     }
   }

@@ -43,5 +43,6 @@ int FunctionsCommand(Host& host, const McOptions& o);
 int CheckCommand(Host& host, const McOptions& o);
 int GrepCommand(Host& host, const McOptions& o);
 int FindCommand(Host& host, const McOptions& o);
+int DbginfoCommand(Host& host, const McOptions& o);
 
 }  // namespace mirel

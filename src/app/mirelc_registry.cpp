@@ -86,10 +86,13 @@ int RegistryCommand(Host& host, const McOptions& o) {
     return 2;
   }
   FileRegistry registry;
-  if (std::string problem = registry.TakeProblem(); !problem.empty())
-    host.ShowBox(Text(406), problem, BoxIcon::Error);
-  if (load) return Load(host, registry);
-  return dump ? Dump(host, registry, a.size() == 2 ? a[1] : "") : Set(host, registry, a[1], a[2], a[3]);
+  std::string problem = registry.TakeProblem();
+  if (!problem.empty()) host.ShowBox(Text(406), problem, BoxIcon::Error);
+  int result = load   ? Load(host, registry)
+               : dump ? Dump(host, registry, a.size() == 2 ? a[1] : "")
+                      : Set(host, registry, a[1], a[2], a[3]);
+  // A damaged or unreadable file is a failure for scripts, whatever could still be done.
+  return result == 0 && !problem.empty() ? 1 : result;
 }
 
 }  // namespace mirel

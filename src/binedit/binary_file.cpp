@@ -17,7 +17,8 @@ BinaryFile::~BinaryFile() { Close(); }
 
 bool BinaryFile::Open(const std::string& name) {
   Close();
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // A FIFO would block the open; only a regular file is taken.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -1,6 +1,7 @@
 #include "binedit/binary_view.h"
 
 #include "binedit/number_input.h"
+#include "platform/special_files.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -8,7 +9,8 @@ namespace mirel {
 
 bool BinaryView::Open(const std::string& name) {
   if (!file_.Open(name)) {
-    ErrorBox(host_, FormatText(16, name.c_str()));
+    std::string kind = SpecialFileKind(name);
+    ErrorBox(host_, kind.empty() ? FormatText(16, name.c_str()) : NotAFileText(name, kind));
     return false;
   }
   offset_ = 0;

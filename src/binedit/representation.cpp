@@ -94,10 +94,11 @@ std::string FormatValue(Representation r, bool hexRadix, const unsigned char* by
 }
 
 std::string FormatOffset(std::uint64_t offset, bool hexRadix) {
+  // Never cut: two rows must not show the same offset.
   char buf[32];
-  std::snprintf(buf, sizeof buf, hexRadix ? "%7lx" : "%7ld", static_cast<long>(offset));
-  std::string s = buf;
-  return s.size() > 7 ? s.substr(s.size() - 7) : s;
+  std::snprintf(buf, sizeof buf, hexRadix ? "%7llx" : "%7llu",
+                static_cast<unsigned long long>(offset));
+  return buf;
 }
 #pragma GCC diagnostic pop
 

@@ -29,7 +29,7 @@ std::string FormatValue(Representation r, bool hexRadix, const unsigned char* by
 // The values of a row, stopping where the bytes end; one-byte rows get a space after their first
 // half (rowWidth is the number of bytes a full row holds).
 std::string FormatValues(Representation r, bool hexRadix, std::string_view bytes, int rowWidth);
-// "%7lx" or "%7ld", cut to the last 7 characters.
+// "%7lx" or "%7ld": right-aligned in 7 characters, a longer offset whole.
 std::string FormatOffset(std::uint64_t offset, bool hexRadix);
 // Bytes below 32 or above 127 as ".".
 std::string FormatChars(std::string_view bytes);

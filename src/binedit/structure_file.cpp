@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/paths.h"
+#include "platform/special_files.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -28,11 +29,12 @@ struct Block {
   bool closed = false;
 };
 
-enum class Opened { Ok, Missing, NoSignature };
+enum class Opened { Ok, Missing, NotAFile, NoSignature };
 
 // Splits a structure file into its definitions; lines after the last one are in trailing.
 Opened ReadBlocks(const std::string& file, std::vector<Block>& blocks,
                   std::vector<std::string>& trailing) {
+  if (!SpecialFileKind(file).empty()) return Opened::NotAFile;
   std::ifstream in(file, std::ios::binary);
   if (!in) return Opened::Missing;
   std::string line;
@@ -61,6 +63,7 @@ Opened ReadBlocks(const std::string& file, std::vector<Block>& blocks,
 
 bool ReportOpen(Host& host, Opened opened, const std::string& file) {
   if (opened == Opened::Missing) ErrorBox(host, FormatText(16, file.c_str()));
+  if (opened == Opened::NotAFile) ErrorBox(host, NotAFileText(file, SpecialFileKind(file)));
   if (opened == Opened::NoSignature)
     ErrorBox(host, Format("File [%s] isn't a structure description file.", file.c_str()));
   return opened == Opened::Ok;
@@ -95,7 +98,7 @@ std::optional<Structure> ReadStructure(Host& host, const std::string& file, cons
   std::vector<Block> blocks;
   std::vector<std::string> trailing;
   Opened opened = ReadBlocks(file, blocks, trailing);
-  if (opened == Opened::Missing) {
+  if (opened == Opened::Missing || opened == Opened::NotAFile) {
     ReportOpen(host, opened, file);
     return std::nullopt;
   }
@@ -128,7 +131,7 @@ bool StoreStructure(Host& host, const std::string& file, const Structure& s) {
   std::vector<Block> blocks;
   std::vector<std::string> trailing;
   Opened opened = ReadBlocks(file, blocks, trailing);
-  if (opened == Opened::NoSignature) return ReportOpen(host, opened, file);
+  if (opened == Opened::NoSignature || opened == Opened::NotAFile) return ReportOpen(host, opened, file);
   std::string text = std::string(kStructureSignature) + "\n";
   for (const auto& b : blocks) {
     if (b.name == s.name) continue;  // the old definition goes

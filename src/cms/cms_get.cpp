@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "cms/archive_check.h"
 #include "cms/cms_locks.h"
 #include "cms/cms_open.h"
 #include "cms/cms_oplog.h"
@@ -57,6 +58,7 @@ bool GetFlow::Run() {
   CmsHeader& header = file.archive.header;
   op.Claim(header, file.path, lock || request.unlock);
   file.reader->ReadRevisionRecords();
+  if (lock || request.unlock) CheckWholeArchive(*file.reader);
   if (!header.head) {
     report().Show(Text(39));
     return false;

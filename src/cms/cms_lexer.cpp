@@ -84,10 +84,7 @@ void CmsLexer::Next() {
         }
         Keep(text_);
         token_ = CmsToken::Number;
-        if (interning_) {
-          node_ = table_.Intern(text_);
-          if (!node_) report_.Error(cms_texts::kTableFull);
-        }
+        if (interning_) node_ = table_.Intern(text_);
         return;
       case ByteClass::Letter:
         for (ByteClass k = ClassOf(look_);
@@ -181,6 +178,16 @@ void CmsLexer::SkipString() {
       }
     }
   }
+}
+
+void CmsLexer::Restore(const Position& p) {
+  pos_ = p.pos;
+  look_ = p.look;
+  token_ = p.token;
+  text_ = p.text;
+  node_ = p.node;
+  lines_ = p.lines;
+  interning_ = p.interning;
 }
 
 void CmsLexer::CopyRest(CmsWriter& out) {

@@ -80,6 +80,19 @@ class CmsLexer {
   void SetLookahead(int c) { look_ = c; }
   CmsReport& report() { return report_; }
 
+  // Where reading stands, so that a look ahead through the file can be taken back.
+  struct Position {
+    size_t pos;
+    int look;
+    CmsToken token;
+    std::string text;
+    RevisionNode* node;
+    int lines;
+    bool interning;
+  };
+  Position Mark() const { return {pos_, look_, token_, text_, node_, lines_, interning_}; }
+  void Restore(const Position& p);
+
  private:
   void Keep(const std::string& word);
 

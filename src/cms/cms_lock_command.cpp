@@ -1,5 +1,6 @@
 #include "cms/cms_lock_command.h"
 
+#include "cms/archive_check.h"
 #include "cms/cms_locks.h"
 #include "cms/cms_names.h"
 #include "cms/cms_open.h"
@@ -84,6 +85,7 @@ bool RunHeaderCommand(CmsSession& session, const HeaderCommand& c) {
     op.report.Show(FormatText(70, file.path.c_str()));
     op.Claim(file.archive.header, file.path, true);
     file.reader->ReadRevisionRecords();
+    CheckWholeArchive(*file.reader);
     if (auto text = Apply(op, file, c)) {
       ReplaceCmsFile(op.report, file.path, *text);
       op.ApplyReadOnly(file.path);

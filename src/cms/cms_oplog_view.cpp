@@ -1,5 +1,6 @@
 #include "cms/cms_oplog_view.h"
 
+#include <optional>
 #include <sstream>
 
 #include "platform/form.h"
@@ -21,19 +22,24 @@ std::vector<std::string> Fields(std::string_view line) {
 }
 
 // A revision line has its version ending in "r" and its operation date in "o"; an error or
-// warning line keeps its date at the end and has no version.
-Operation Parse(const std::vector<std::string>& f) {
+// warning line keeps its date at the end and has no version. Anything else is not an operation
+// of ours (a damaged or foreign line) and is skipped.
+std::optional<Operation> Parse(const std::vector<std::string>& f) {
   Operation op;
-  op.name = f[0];
   if (f.size() == 9 && f[1].back() == 'r' && f[6].back() == 'o') {
+    op.name = f[0];
     op.version = f[1].substr(0, f[1].size() - 1);
     op.date = f[6].substr(0, f[6].size() - 1);
     op.user = f[7];
     op.module = f[8];
-  } else {
-    op.date = f.back();  // error and warning lines name no user nor module
+    return op;
   }
-  return op;
+  if (f.size() >= 2 && (f[0] == "error" || f[0] == "warn")) {
+    op.name = f[0];
+    op.date = f.back();  // error and warning lines name no user nor module
+    return op;
+  }
+  return std::nullopt;
 }
 
 bool Any(const std::string& filter) { return filter.empty() || filter == "*"; }
@@ -61,8 +67,10 @@ OplogView SelectOperations(std::string_view logText, const OplogFilter& filter) 
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() < 3) continue;
+    const std::optional<Operation> parsed = Parse(Fields(line));
+    if (!parsed) continue;
     ++total;
-    const Operation op = Parse(Fields(line));
+    const Operation& op = *parsed;
     if (!Accepts(op, filter)) continue;
     std::string row;
     Column(row, opOpen, "%-10s", op.name);

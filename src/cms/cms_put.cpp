@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cms/archive_check.h"
 #include "cms/cms_keywords.h"
 #include "cms/cms_locks.h"
 #include "cms/cms_names.h"
@@ -133,8 +134,12 @@ bool PutFlow::Run() {
   author = request.author;
   state = request.state;
   if (request.useKeywords) TakeStampValues();
-  if (file.exists) file.reader->ReadRevisionRecords();
-  else header.binary = file.archivedFile != request.file;
+  if (file.exists) {
+    file.reader->ReadRevisionRecords();
+    CheckWholeArchive(*file.reader);
+  } else {
+    header.binary = file.archivedFile != request.file;
+  }
 
   const std::string requested =
       revision.empty() ? "" : ExpandRevisionText(report(), header, revision);

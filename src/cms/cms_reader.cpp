@@ -233,19 +233,18 @@ void CmsReader::ReadRevisionRecords() {
   CheckTree();
 }
 
-void CmsReader::CheckBranch(RevisionNode* node, std::vector<RevisionNode*>& seen) {
+void CmsReader::CheckBranch(RevisionNode* node, std::unordered_set<RevisionNode*>& seen) {
   for (; node; node = node->next) {
-    if (std::find(seen.begin(), seen.end(), node) != seen.end())
+    if (!seen.insert(node).second)
       report_.Error(Format(cms_texts::kRevisionTwice, node->number.c_str()));
     if (!node->hasRecord)
       report_.Error(Format(cms_texts::kRevisionWithoutRecord, node->number.c_str()));
-    seen.push_back(node);
     for (RevisionNode* b : node->branches) CheckBranch(b, seen);
   }
 }
 
 void CmsReader::CheckTree() {
-  std::vector<RevisionNode*> seen;
+  std::unordered_set<RevisionNode*> seen;
   CheckBranch(archive_.header.head, seen);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "cms/cms_lexer.h"
 #include "cms/cms_records.h"
@@ -60,7 +61,7 @@ class CmsReader {
   bool ExpectSemicolonAfter(unsigned id, const char* word);
   void ReadRecord(RevisionNode* node);
   void CheckTree();
-  void CheckBranch(RevisionNode* node, std::vector<RevisionNode*>& seen);
+  void CheckBranch(RevisionNode* node, std::unordered_set<RevisionNode*>& seen);
 
   CmsReport& report_;
   CmsArchive& archive_;

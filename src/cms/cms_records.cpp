@@ -5,21 +5,13 @@
 namespace mirel {
 
 RevisionNode* RevisionTable::Intern(std::string_view number) {
-  unsigned sum = 0;
-  for (unsigned char c : number) sum += c;
-  const int home = static_cast<int>(sum % kSlots);
-  // Probe by increasing offsets from the home slot; every slot is reachable.
-  for (int offset = 0; offset < kSlots; ++offset) {
-    RevisionNode*& slot = slots_[(home + offset) % kSlots];
-    if (!slot) {
-      nodes_.emplace_back();
-      slot = &nodes_.back();
-      slot->number = number;
-      return slot;
-    }
-    if (slot->number == number) return slot;
+  RevisionNode*& node = interned_[std::string(number)];
+  if (!node) {
+    nodes_.emplace_back();
+    node = &nodes_.back();
+    node->number = number;
   }
-  return nullptr;
+  return node;
 }
 
 RevisionNode* RevisionTable::Add(std::string number) {

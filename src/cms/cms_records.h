@@ -1,11 +1,11 @@
 #pragma once
 // The in-memory model of a read CMS file: header, revision nodes, symbolic names and locks.
 // Everything lives in one CmsArchive and goes away with it at the end of the operation.
-#include <array>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace mirel {
@@ -45,19 +45,18 @@ struct CmsHeader {
   int recordCount = 0;
 };
 
-// Owns every node; while a file is read, number strings are interned through 239 slots so that
-// one number always yields one node.
+// Owns every node; while a file is read, number strings are interned so that one number always
+// yields one node. There is no limit on the count of revisions.
 class RevisionTable {
  public:
-  static constexpr int kSlots = 239;
-  // The node of a number, made on first sight; nullptr when every slot is taken.
+  // The node of a number, made on first sight.
   RevisionNode* Intern(std::string_view number);
   // A node an operation adds (a new revision); it takes no slot.
   RevisionNode* Add(std::string number);
 
  private:
   std::deque<RevisionNode> nodes_;
-  std::array<RevisionNode*, kSlots> slots_{};
+  std::unordered_map<std::string, RevisionNode*> interned_;
 };
 
 struct CmsArchive {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 
 #include "cms/cms_reader.h"
@@ -18,6 +19,13 @@ std::optional<BuiltRevision> BuildRevision(CmsReader& reader,
                                            unsigned missingDelta, unsigned missingText) {
   BuiltRevision built;
   CmsLexer& lexer = reader.lexer();
+  // The text is kept as lines that view the head's text and the lines the scripts inserted;
+  // when those outgrow the text, it is joined afresh so that a get needs memory for about the
+  // revision it builds, not for the history it passes.
+  std::string base;
+  ScriptLines lines, next;
+  std::deque<std::string> arena;
+  size_t arenaBytes = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     const bool wanted = i + 1 == path.size();
     CmsReader::Section section;
@@ -31,14 +39,23 @@ std::optional<BuiltRevision> BuildRevision(CmsReader& reader,
     if (i == 0) {
       auto text = lexer.ReadText();
       if (!text) return std::nullopt;
-      built.text = std::move(*text);
+      base = std::move(*text);
+      lines = LinesOf(base);
       continue;
     }
     LexerScriptInput script(lexer);
-    std::string next;
-    if (!ApplyEditScript(script, built.text, next, lexer.report())) return std::nullopt;
-    built.text = std::move(next);
+    const size_t before = arena.size();
+    if (!ApplyEditScript(script, lines, next, arena, lexer.report())) return std::nullopt;
+    lines.swap(next);
+    for (size_t k = before; k < arena.size(); ++k) arenaBytes += arena[k].size();
+    if (arenaBytes > base.size()) {
+      base = JoinLines(lines);
+      lines = LinesOf(base);
+      arena.clear();
+      arenaBytes = 0;
+    }
   }
+  built.text = path.size() == 1 ? std::move(base) : JoinLines(lines);
   return built;
 }
 

@@ -66,12 +66,13 @@ int ApplyPatchScript(Host& host, const std::string& patch, const std::string& so
                                                       : std::string(Text(outcome.message)));
     return 0;
   }
-  if (!WriteFileBytes(result, output)) {
-    ErrorBox(host, FormatText(kCannotWrite, result.c_str()));
-    return 0;
-  }
+  // A result that fails its check is never written: the result may be the source itself.
   if (sums.result != 0 && sums.result != static_cast<long>(Checksum(output))) {
     ErrorBox(host, kResultDiffers);
+    return 0;
+  }
+  if (!ReplaceFileBytes(result, output)) {
+    ErrorBox(host, FormatText(kCannotWrite, result.c_str()));
     return 0;
   }
   return 1;

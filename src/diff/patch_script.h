@@ -20,7 +20,8 @@ struct PatchSums {
 PatchSums ReadPatchSums(std::string_view patch);
 
 // Apply patch script: builds result from source. A differing source checksum asks 415 first; a
-// differing result checksum shows 414 (the result stays written). 1 on success, else 0.
+// differing result checksum shows 414 and nothing is written. The result replaces its file
+// whole (it may be the source). 1 on success, else 0.
 int ApplyPatchScript(Host& host, const std::string& patch, const std::string& source,
                      const std::string& result);
 

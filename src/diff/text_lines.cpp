@@ -1,10 +1,14 @@
 #include "diff/text_lines.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "platform/paths.h"
 
 namespace mirel {
 
@@ -57,6 +61,20 @@ bool WriteFileBytes(const std::string& name, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+bool ReplaceFileBytes(const std::string& name, std::string_view bytes) {
+  const std::filesystem::path path(name);
+  const std::string dir = path.has_parent_path() ? path.parent_path().string() : ".";
+  const std::string temp = MakeTempFile(dir, "." + path.filename().string() + ".");
+  if (temp.empty()) return false;
+  struct stat old {};
+  chmod(temp.c_str(), stat(name.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  if (!WriteFileBytes(temp, bytes) || std::rename(temp.c_str(), name.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace mirel

@@ -26,5 +26,8 @@ TextLines LinesOf(const std::vector<std::string>& lines, bool finalLineEnd = tru
 
 std::optional<std::string> ReadFileBytes(const std::string& name);
 bool WriteFileBytes(const std::string& name, std::string_view bytes);
+// Writes a new file next to name and renames it over name, so that name holds either its old
+// bytes or all the new ones, never a part; an existing file keeps its permissions.
+bool ReplaceFileBytes(const std::string& name, std::string_view bytes);
 
 }  // namespace mirel

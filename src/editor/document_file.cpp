@@ -9,6 +9,7 @@
 #include "editor/edit_primitives.h"
 #include "editor/line_reader.h"
 #include "platform/paths.h"
+#include "platform/special_files.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -19,6 +20,13 @@ namespace {
 ReadOutcome ReadLines(EditorContext& ctx, Document& doc, const std::string& path,
                       LineRecord* before) {
   ReadOutcome out;
+  // A device could be read for ever, a FIFO would block: only files are read.
+  out.notAFile = SpecialFileKind(path);
+  if (!out.notAFile.empty()) {
+    out.status = kFileOpenFailed;
+    out.openError = EINVAL;
+    return out;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     out.status = kFileOpenFailed;
@@ -54,7 +62,9 @@ void ReportCutLines(EditorContext& ctx, const std::string& path, int cut) {
 // opened is not a new file: saving its empty document must ask first (flag 4).
 void ReportReadFailure(EditorContext& ctx, Document& doc, const std::string& path,
                        const ReadOutcome& out) {
-  if (out.status == kFileNoMemory)
+  if (!out.notAFile.empty())
+    ErrorBox(ctx.host, NotAFileText(path, out.notAFile));
+  else if (out.status == kFileNoMemory)
     NoMemory(ctx.host);
   else
     ErrorBox(ctx.host, Format("%s:\n%s", path.c_str(), Text(141)));

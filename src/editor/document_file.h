@@ -15,6 +15,7 @@ struct ReadOutcome {
   int lines = 0;      // lines put into the document
   int cutLines = 0;   // cuts of lines longer than the reader takes
   int openError = 0;  // errno when the file could not be opened
+  std::string notAFile;  // what the path names when it is no file ("a directory", ...)
 };
 
 // Empties the document and reads the file into it (the flag 4 stays set when reading failed

@@ -28,39 +28,32 @@ bool LineReader::Refill() {
   return true;
 }
 
-int LineReader::NextByte() {
-  if (pos_ == fill_) {
-    if (eof_) return kEndOfInput;
-    if (!Refill()) return kReadError;
-    if (pos_ == fill_) return kEndOfInput;
-  }
-  return static_cast<unsigned char>(buffer_[pos_++]);
+int LineReader::LineEndLength() const {
+  const char* p = buffer_ + pos_;
+  int left = fill_ - pos_;
+  if (p[0] == '\n') return 1;
+  if (left > 1 && p[1] == '\n') return 2;
+  if (left > 2 && p[1] == '\r' && p[2] == '\n') return 3;
+  return 1;
 }
 
 FileStatus LineReader::Next() {
   length_ = 0;
-  if (fill_ - pos_ <= kQuickSearch && !eof_ && !Refill()) return kFileFailed;
-  if (fill_ - pos_ > kQuickSearch) {
-    const char* start = buffer_ + pos_;
-    if (const void* lf = std::memchr(start, '\n', kQuickSearch)) {
-      for (const char* p = start; p != lf; ++p)
-        if (*p != '\r') line_[length_++] = *p;
-      pos_ = static_cast<int>(static_cast<const char*>(lf) - buffer_) + 1;
-      return kFileOk;
-    }
-  }
   for (;;) {
-    int c = NextByte();
-    if (c == kReadError) return kFileFailed;
-    if (c == kEndOfInput) return length_ > 0 ? kFileOk : kFileEnd;
-    if (c == '\r') continue;
-    if (c == '\n') return kFileOk;
-    if (length_ == kLongestLine) {
-      --pos_;  // the character starts the next line
-      ++cut_;
+    // Three bytes ahead tell a line end of CR, CR LF or CR CR LF.
+    if (fill_ - pos_ < 3 && !eof_ && !Refill()) return kFileFailed;
+    if (pos_ == fill_) return length_ > 0 ? kFileOk : kFileEnd;
+    char c = buffer_[pos_];
+    if (c == '\n' || c == '\r') {
+      pos_ += LineEndLength();
       return kFileOk;
     }
-    line_[length_++] = static_cast<char>(c);
+    if (length_ == kLongestLine) {
+      ++cut_;  // the character starts the next line
+      return kFileOk;
+    }
+    line_[length_++] = c;
+    ++pos_;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Reads a file line by line through one 150,000-byte buffer. Lines end at a line feed;
-// carriage returns are dropped wherever they stand; a line is cut after 497 characters when it
-// goes on, its rest becoming the next line or lines.
+// Reads a file line by line through one 150,000-byte buffer. A line ends at a line feed, a
+// carriage return and line feed, two carriage returns and a line feed, or a lone carriage return
+// (files of every system keep their lines); a line is cut after 497 characters when it goes on,
+// its rest becoming the next line or lines.
 #include <string_view>
 
 #include "editor/file_status.h"
@@ -12,8 +13,6 @@ namespace mirel {
 class LineReader {
  public:
   static constexpr int kLongestLine = 497;
-  // Short lines are found with a search of at most this many bytes for the line feed.
-  static constexpr int kQuickSearch = 128;
 
   // Reads from an open descriptor (which stays the caller's).
   LineReader(BlockAllocator& allocator, int fd);
@@ -29,11 +28,9 @@ class LineReader {
   int CutLines() const { return cut_; }
 
  private:
-  static constexpr int kEndOfInput = -1;
-  static constexpr int kReadError = -2;
-
   bool Refill();
-  int NextByte();
+  // The bytes of the line end at the read position.
+  int LineEndLength() const;
 
   BlockAllocator& allocator_;
   int fd_;

@@ -11,12 +11,23 @@ std::string RegexErrorText(RegexError error) {
     case RegexError::kBadExpression: return Text(4553);
     case RegexError::kTooManyGroups: return Text(4554);
     case RegexError::kMismatchedParens: return Text(4555);
-    case RegexError::kEmptyOperand: return Text(4556);
+    // The catalogue text names both operators; the one the user wrote is named instead.
+    case RegexError::kEmptyStarOperand:
+    case RegexError::kEmptyPlusOperand: {
+      std::string text = Text(4556);
+      std::size_t both = text.find("+?");
+      if (both != std::string::npos)
+        text.replace(both, 2, error == RegexError::kEmptyStarOperand ? "*" : "+");
+      return text;
+    }
     case RegexError::kInvalidRange: return Text(4557);
     case RegexError::kTrailingBackslash: return Text(4558);
     case RegexError::kNothingToRepeat: return "?*+ followed by nothing";
     // The catalogue has no text for this case; say what is wrong in the same style.
     case RegexError::kUnclosedSet: return "Missing ] in reg exp";
+    case RegexError::kTooLong:
+      return std::string(Text(4553)) + ": too long, its compiled form would pass " +
+             std::to_string(kRegexProgramLimit - 1) + " bytes";
   }
   return Text(4553);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The regular-expression engine of search and replace: egrep syntax compiled to a small
-// program, matched by backtracking within one line of text.
+// program, matched by backtracking within one line of text, or, where backtracking would take
+// long, by advancing the set of program states over the line.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +15,20 @@
 
 namespace mirel {
 
+class RegexDfa;
+
 enum class RegexError : std::uint8_t {
   kNone,
   kBadExpression,      // 4553: program too large, "|" or ")" where an atom belongs, "**"
   kTooManyGroups,      // 4554: a tenth "("
   kMismatchedParens,   // 4555: a missing or an extra ")"
-  kEmptyOperand,       // 4556: "*" or "+" on something that can match nothing
+  kEmptyStarOperand,   // 4556 naming "*": "*" on something that can match nothing
+  kEmptyPlusOperand,   // 4556 naming "+"
   kInvalidRange,       // 4557: "[z-a]"
   kTrailingBackslash,  // 4558
   kNothingToRepeat,    // "?*+ followed by nothing"
   kUnclosedSet,        // "[" without its "]"
+  kTooLong,            // the compiled program would reach kRegexProgramLimit bytes
 };
 
 // The text shown for a compile error.
@@ -47,9 +53,7 @@ struct RegexMatch {
 enum class RegexResult : std::uint8_t {
   kNoMatch,
   kMatch,
-  // The search gave up: the line was too long for the table of tried states and the
-  // search without it used up its step allowance, or the line passes a gigabyte.
-  // Callers treat it as "no match".
+  // The search gave up: the line passes a gigabyte. Callers treat it as "no match".
   kTooComplex,
 };
 
@@ -59,8 +63,10 @@ struct RegexTuning {
   bool searchAids = true;
   // Largest table of tried (instruction, position) states, in bits.
   std::size_t memoBitLimit = std::size_t{1} << 28;
-  // Steps allowed to a search that runs without that table.
-  std::uint64_t stepLimit = std::uint64_t{1} << 26;
+  // Backtracking steps allowed per byte of the line before the search goes on by an automaton
+  // of state sets, which takes a bounded number of steps per byte whatever the expression;
+  // 0 uses the automaton from the start.
+  std::uint64_t backtrackStepsPerByte = 2;
 };
 
 class Regex {
@@ -97,6 +103,8 @@ class Regex {
   Regex() = default;  // only Compile makes one, so every Regex holds a program
   friend class RegexCompiler;
   friend class RegexMatcher;
+  friend class RegexStateSets;
+  friend class RegexDfa;
 
   std::vector<Inst> program_;
   std::vector<CharSet> sets_;
@@ -110,6 +118,20 @@ class Regex {
   bool anchored_ = false;
   std::string literal_;
   mutable std::vector<std::uint64_t> memo_;
+  // The automaton's sets, kept from line to line. A copy starts without them, so that copies
+  // may serve different threads.
+  struct DfaCache {
+    std::shared_ptr<RegexDfa> dfa;
+    DfaCache() = default;
+    DfaCache(const DfaCache&) {}
+    DfaCache& operator=(const DfaCache&) {
+      dfa.reset();
+      return *this;
+    }
+    DfaCache(DfaCache&&) = default;
+    DfaCache& operator=(DfaCache&&) = default;
+  };
+  mutable DfaCache dfa_;
 };
 
 // Compiles a search expression; on failure shows its error in a box and returns none.

@@ -44,7 +44,7 @@ class RegexCompiler {
       }
       Emit(root);
       Add({Regex::Op::kMatch});
-      if (out_.programBytes() >= kRegexProgramLimit) throw CompileFailure{RegexError::kBadExpression};
+      if (out_.programBytes() >= kRegexProgramLimit) throw CompileFailure{RegexError::kTooLong};
       NumberTriedStates();
       return RegexError::kNone;
     } catch (const CompileFailure& failure) {
@@ -80,7 +80,8 @@ class RegexCompiler {
       int atom = ParseAtom(depth);
       if (!AtEnd() && IsRepeat(Peek())) {
         char op = pattern_[pos_++];
-        if (op != '?' && Nullable(atom)) throw CompileFailure{RegexError::kEmptyOperand};
+        if (op != '?' && Nullable(atom))
+          throw CompileFailure{op == '*' ? RegexError::kEmptyStarOperand : RegexError::kEmptyPlusOperand};
         atom = NewNode(op == '*' ? Node::kStar : op == '+' ? Node::kPlus : Node::kQuest, 0, 0, {atom});
         if (!AtEnd() && IsRepeat(Peek())) throw CompileFailure{RegexError::kBadExpression};
       }

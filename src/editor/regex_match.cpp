@@ -11,12 +11,17 @@
 // straight run of at most the program's length and, at a star, the scan of its run. Each
 // star remembers its last run, so a star met at every position of one run (the usual
 // case) scans it once; only contrived expressions can make the scans quadratic in the
-// line length, never exponential. Only when the table would pass
-// RegexTuning::memoBitLimit bits does the search run without it, under a step allowance.
+// line length, never exponential. When the table would pass RegexTuning::memoBitLimit bits
+// the search runs without it. Either way it has an allowance of steps for the line; past it
+// the search goes on from the same start position by an automaton of state sets
+// (regex_dfa.h), a table look-up per byte, and the groups of its match by the state sets
+// themselves (regex_state_sets.h), bounded by the program's length times the match's.
 #include <climits>
 #include <cstring>
 
 #include "editor/regex.h"
+#include "editor/regex_dfa.h"
+#include "editor/regex_state_sets.h"
 
 namespace mirel {
 
@@ -45,7 +50,10 @@ struct StarState {
 class RegexMatcher {
  public:
   RegexMatcher(const Regex& regex, std::string_view text, const RegexTuning& tuning)
-      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning) {}
+      : re_(regex), text_(text), n_(static_cast<int>(text.size())), tuning_(tuning),
+        stepAllowance_(tuning.backtrackStepsPerByte == 0
+                           ? 0
+                           : tuning.backtrackStepsPerByte * (text.size() + 1) + kFixedSteps) {}
 
   RegexResult Search(std::size_t from, RegexMatch* match) {
     // Positions are ints; a line of a gigabyte is refused rather than searched wrongly.
@@ -69,7 +77,7 @@ class RegexMatcher {
         Fill(match);
         return RegexResult::kMatch;
       }
-      if (tooComplex_) return RegexResult::kTooComplex;
+      if (outOfSteps_) return SearchWithoutBacktracking(start, match);
       if (aids && re_.anchored_) break;
     }
     return RegexResult::kNoMatch;
@@ -77,6 +85,22 @@ class RegexMatcher {
 
  private:
   using Op = Regex::Op;
+  // Steps every line is allowed besides those per byte, so that short lines never switch.
+  static constexpr std::uint64_t kFixedSteps = 256;
+
+  // The automaton finds where the match lies; its groups, when there are any, come from the
+  // state sets run from its start.
+  RegexResult SearchWithoutBacktracking(int start, RegexMatch* match) {
+    if (!re_.dfa_.dfa) re_.dfa_.dfa = std::make_shared<RegexDfa>();
+    int from = 0, to = 0;
+    if (!re_.dfa_.dfa->Search(re_, text_, start, &from, &to)) return RegexResult::kNoMatch;
+    caps_.fill(-1);
+    caps_[0] = from;
+    caps_[1] = to;
+    if (re_.groups_ > 0) RegexStateSets(re_, text_).Search(from, caps_);
+    Fill(match);
+    return RegexResult::kMatch;
+  }
 
   // The tables are set up at the first start position tried, so that the many lines
   // the search aids rule out cost nothing.
@@ -110,7 +134,7 @@ class RegexMatcher {
         ++pc;
       }
       if (Thread(pc, pos)) return true;
-      if (tooComplex_) return false;
+      if (outOfSteps_) return false;
     }
     return false;
   }
@@ -119,8 +143,8 @@ class RegexMatcher {
   // left on the stack.
   bool Thread(int pc, int pos) {
     for (;;) {
-      if (!useMemo_ && ++steps_ > tuning_.stepLimit) {
-        tooComplex_ = true;
+      if (++steps_ > stepAllowance_) {
+        outOfSteps_ = true;
         return false;
       }
       const Regex::Inst& in = re_.program_[pc];
@@ -184,6 +208,7 @@ class RegexMatcher {
     if (pos >= star.runStart && pos <= star.runEnd) return star.runEnd;
     int end = pos;
     while (end < n_ && AtomMatches(in.atom, in, text_[end])) {
+      ++steps_;  // scans count against the allowance like every other step
       // Met the run already known: it goes on to that run's end. Stars given back one
       // position at a time land here, so the run is not walked again each time.
       if (++end == star.runStart) {
@@ -205,6 +230,7 @@ class RegexMatcher {
     int next = re_.program_[pc + 1].memo;
     int q = high;
     while (q >= low) {
+      ++steps_;
       if (q >= star.triedLow && q <= star.triedHigh) {
         q = star.triedLow - 1;
       } else if (Visited(next, q)) {
@@ -254,9 +280,10 @@ class RegexMatcher {
   const RegexTuning& tuning_;
   bool prepared_ = false;
   bool useMemo_ = false;
-  bool tooComplex_ = false;
+  bool outOfSteps_ = false;
   std::uint64_t steps_ = 0;
-  std::array<int, 2 * (kRegexMaxGroups + 1)> caps_{};
+  std::uint64_t stepAllowance_;
+  RegexCaptures caps_{};
   std::vector<Frame> stack_;
   std::vector<StarState> stars_;
 };

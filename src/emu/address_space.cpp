@@ -1,6 +1,6 @@
 #include "emu/address_space.h"
 
-#include <unicorn/unicorn.h>
+#include "emu/processor.h"
 
 namespace mirel::emu {
 namespace {
@@ -8,25 +8,6 @@ namespace {
 constexpr uint64_t kTop = 0x80000000ull;  // user space ends at 2 GB
 
 uint32_t RoundUp(uint64_t v, uint32_t to) { return static_cast<uint32_t>((v + to - 1) / to * to); }
-
-// The processor never refuses an instruction fetch from a readable page (no DEP), so every
-// readable protection maps to read and execute.
-uint32_t UnicornProtection(uint32_t protect) {
-  if (protect & PAGE_GUARD) return UC_PROT_NONE;
-  switch (protect & 0xFF) {
-    case PAGE_READONLY:
-    case PAGE_EXECUTE:
-    case PAGE_EXECUTE_READ:
-      return UC_PROT_READ | UC_PROT_EXEC;
-    case PAGE_READWRITE:
-    case PAGE_WRITECOPY:
-    case PAGE_EXECUTE_READWRITE:
-    case PAGE_EXECUTE_WRITECOPY:
-      return UC_PROT_ALL;
-    default:
-      return UC_PROT_NONE;
-  }
-}
 
 bool ValidProtection(uint32_t protect) {
   switch (protect & ~PAGE_GUARD) {
@@ -40,6 +21,28 @@ bool ValidProtection(uint32_t protect) {
 }
 
 }  // namespace
+
+bool PageReadable(uint32_t protect) {
+  if (protect & PAGE_GUARD) return false;
+  switch (protect & 0xFF) {
+    case PAGE_READONLY: case PAGE_EXECUTE: case PAGE_EXECUTE_READ: case PAGE_READWRITE:
+    case PAGE_WRITECOPY: case PAGE_EXECUTE_READWRITE: case PAGE_EXECUTE_WRITECOPY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool PageWritable(uint32_t protect) {
+  if (protect & PAGE_GUARD) return false;
+  switch (protect & 0xFF) {
+    case PAGE_READWRITE: case PAGE_WRITECOPY: case PAGE_EXECUTE_READWRITE:
+    case PAGE_EXECUTE_WRITECOPY:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool AddressSpace::IsFree(uint32_t base, uint32_t size) const {
   if (base < kAllocationGranularity || uint64_t(base) + size > kTop) return false;
@@ -68,7 +71,7 @@ std::optional<uint32_t> AddressSpace::Allocate(uint32_t base, uint32_t size, uin
   } else if ((base & (kPageSize - 1)) != 0 || !IsFree(base, size)) {
     return std::nullopt;
   }
-  if (uc_mem_map(uc_, base, size, UnicornProtection(protect)) != UC_ERR_OK) return std::nullopt;
+  if (!cpu_.Map(base, size, protect)) return std::nullopt;
   allocations_[base] = Allocation{size, protect, type,
                                   std::vector<uint32_t>(size / kPageSize, protect)};
   return base;
@@ -77,7 +80,7 @@ std::optional<uint32_t> AddressSpace::Allocate(uint32_t base, uint32_t size, uin
 bool AddressSpace::Free(uint32_t base) {
   auto it = allocations_.find(base);
   if (it == allocations_.end()) return false;
-  uc_mem_unmap(uc_, base, it->second.size);
+  cpu_.Unmap(base, it->second.size);
   allocations_.erase(it);
   return true;
 }
@@ -92,7 +95,7 @@ const std::pair<const uint32_t, AddressSpace::Allocation>* AddressSpace::Find(
 }
 
 void AddressSpace::Mirror(uint32_t address, uint32_t size, uint32_t protect) {
-  uc_mem_protect(uc_, address, size, UnicornProtection(protect));
+  cpu_.Protect(address, size, protect);
 }
 
 bool AddressSpace::Protect(uint32_t address, uint32_t size, uint32_t protect,
@@ -148,8 +151,7 @@ bool AddressSpace::Accessible(uint32_t address, uint32_t size, bool write) const
   uint64_t end = uint64_t(address) + size;
   for (uint64_t p = address & ~uint64_t(kPageSize - 1); p < end; p += kPageSize) {
     uint32_t protect = ProtectionAt(static_cast<uint32_t>(p));
-    if (protect == 0 || (protect & PAGE_GUARD) || protect == PAGE_NOACCESS) return false;
-    if (write && UnicornProtection(protect) != UC_PROT_ALL) return false;
+    if (!PageReadable(protect) || (write && !PageWritable(protect))) return false;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The guest's 4 GB address space: allocations with a protection per page, mirrored into the
-// CPU emulator so that the processor itself faults on pages it may not touch.
+// processor so that the processor itself faults on pages it may not touch.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,16 +8,21 @@
 
 #include "platform/debug_target.h"
 
-struct uc_struct;
-
 namespace mirel::emu {
+
+class Processor;
 
 constexpr uint32_t kPageSize = 0x1000;
 constexpr uint32_t kAllocationGranularity = 0x10000;
 
+// What a page's protection (PAGE_*) lets the program's instructions do. The processor never
+// refuses an instruction fetch from a readable page (no DEP): every readable page executes.
+bool PageReadable(uint32_t protect);
+bool PageWritable(uint32_t protect);
+
 class AddressSpace {
  public:
-  explicit AddressSpace(uc_struct* uc) : uc_(uc) {}
+  explicit AddressSpace(Processor& cpu) : cpu_(cpu) {}
 
   // Commits size bytes at base with protect (PAGE_*); base 0 finds free room at or above
   // searchFrom. type is MEM_IMAGE or MEM_PRIVATE. Returns the base.
@@ -42,7 +47,7 @@ class AddressSpace {
   const std::pair<const uint32_t, Allocation>* Find(uint32_t address) const;
   void Mirror(uint32_t address, uint32_t size, uint32_t protect);
 
-  uc_struct* uc_;
+  Processor& cpu_;
   std::map<uint32_t, Allocation> allocations_;
 };
 

@@ -64,9 +64,11 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
       out.push_back(format[i]);
       continue;
     }
-    std::string pattern = "%";
+    std::string pattern = "%", flags;
     size_t j = i + 1;
-    while (j < format.size() && std::strchr("-+ #0", format[j])) pattern.push_back(format[j++]);
+    while (j < format.size() && std::strchr("-+ #0", format[j])) flags.push_back(format[j++]);
+    pattern += flags;
+    std::string width;
     auto number = [&]() {
       if (j < format.size() && format[j] == '*') {
         ++j;
@@ -80,6 +82,7 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
       if (v) pattern += std::to_string(v);
     };
     number();
+    width = pattern.substr(1 + flags.size());
     if (j < format.size() && format[j] == '.') {
       pattern.push_back('.');
       ++j;
@@ -122,8 +125,8 @@ std::string FormatGuest(Machine& machine, const std::string& format, uint32_t ar
           out += Printf(pattern + conversion, v);
         }
         break;
-      case 'p':
-        out += Printf(pattern + "08X", args.U32());
+      case 'p':  // msvcrt: eight upper-case hex digits, the flags and width kept
+        out += Printf("%" + flags + width + ".8X", args.U32());
         break;
       case 'c':
         out += Printf(pattern + "c", static_cast<int>(static_cast<uint8_t>(args.U32())));

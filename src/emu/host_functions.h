@@ -38,8 +38,17 @@ struct HostEntry {
 // block kept) when old is not a live block or the heap is full. HeapReAlloc and realloc share it.
 std::optional<uint32_t> MoveHeapBlock(Machine& m, uint32_t old, uint32_t size);
 
+// The tables of host functions, one per family (host_functions.cpp lists them by DLL).
 std::span<const HostEntry> Kernel32Functions();
+std::span<const HostEntry> Kernel32FileFunctions();
+std::span<const HostEntry> Kernel32SyncFunctions();
+std::span<const HostEntry> Kernel32SystemFunctions();
 std::span<const HostEntry> MsvcrtFunctions();
+std::span<const HostEntry> MsvcrtFileFunctions();
+std::span<const HostEntry> MsvcrtMathFunctions();
+std::span<const HostEntry> MsvcrtProcessFunctions();
+std::span<const HostEntry> MsvcrtTimeFunctions();
+std::span<const HostEntry> User32Functions();
 
 // The host function behind an export of one of our DLLs, or null.
 HostFunction FindHostFunction(std::string_view dll, std::string_view name);

@@ -4,16 +4,15 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "emu/host_functions.h"
+#include "emu/guest_environment.h"
+#include "emu/guest_path.h"
+#include "emu/kernel32_objects.h"
 
 namespace mirel::emu {
 namespace {
 
-constexpr uint32_t kCurrentProcess = 0xFFFFFFFF;
-constexpr uint32_t kCurrentThread = 0xFFFFFFFE;
 constexpr uint32_t kProcessHeap = 0x00150000;
-constexpr uint32_t kStdInput = 0x3, kStdOutput = 0x7, kStdError = 0xB;
-constexpr uint32_t kWaitTimeout = 0x102, kWaitFailed = 0xFFFFFFFF, kStillActive = 259;
+constexpr uint32_t kStillActive = 259;
 constexpr uint32_t kTlsSlots = 0xE10;
 
 const auto kStart = std::chrono::steady_clock::now();
@@ -29,21 +28,9 @@ std::string Narrow(const std::u16string& w) {
   return s;
 }
 
-// Copies text with its terminator into a guest buffer of size bytes; the length copied, or
-// the size needed (with the terminator) when the buffer is too small.
-uint32_t CopyOut(Machine& m, uint32_t buffer, uint32_t size, const std::string& text) {
-  if (text.size() + 1 > size) return static_cast<uint32_t>(text.size() + 1);
-  m.Write(buffer, text.c_str(), text.size() + 1);
-  return static_cast<uint32_t>(text.size());
-}
-
 void Zero(Machine& m, uint32_t address, uint32_t size) {
   std::vector<uint8_t> zeros(size);
   m.Write(address, zeros.data(), size);
-}
-
-Thread* ThreadOf(Machine& m, uint32_t handle) {
-  return handle == kCurrentThread ? &m.Current() : m.FindThread(handle);
 }
 
 Module* ModuleNamed(Machine& m, const std::string& name) {
@@ -90,30 +77,6 @@ void CreateThreadFn(HostCall& c) {
   c.Return(t->handle);
 }
 
-void WaitForSingleObjectFn(HostCall& c) {
-  Thread* t = ThreadOf(c.m, c.Arg(0));
-  uint32_t ms = c.Arg(1);
-  if (!t) {
-    c.m.SetLastError(ERROR_INVALID_HANDLE);
-    c.Return(kWaitFailed);
-    return;
-  }
-  if (t->exited || ms == 0) {
-    c.Return(t->exited ? 0 : kWaitTimeout);
-    return;
-  }
-  Machine& m = c.m;
-  std::optional<Clock::time_point> wake;
-  if (ms != 0xFFFFFFFF) wake = Clock::now() + std::chrono::milliseconds(ms);
-  m.Block(
-      [&m, t] {
-        if (!t->exited) return false;
-        m.SetReg(UC_X86_REG_EAX, 0);
-        return true;
-      },
-      wake, [&m] { m.SetReg(UC_X86_REG_EAX, kWaitTimeout); });
-}
-
 void GetExitCodeThreadFn(HostCall& c) {
   Thread* t = ThreadOf(c.m, c.Arg(0));
   if (!t) {
@@ -135,8 +98,6 @@ void ResumeThreadFn(HostCall& c) {
   Thread* t = ThreadOf(c.m, c.Arg(0));
   c.Return(t ? c.m.Resume(*t) : 0xFFFFFFFF);
 }
-
-void CloseHandleFn(HostCall& c) { c.Return(1); }
 
 void SleepFn(HostCall& c) {
   c.m.Block(nullptr, Clock::now() + std::chrono::milliseconds(c.Arg(0)));
@@ -199,7 +160,7 @@ void GetModuleFileNameAFn(HostCall& c) {
     c.Return(0);
     return;
   }
-  std::string path = module->path.substr(0, size - 1);
+  std::string path = GuestPath(module->path).substr(0, size - 1);
   c.m.Write(buffer, path.c_str(), path.size() + 1);
   c.Return(static_cast<uint32_t>(path.size()));
 }
@@ -422,18 +383,19 @@ void GetCommandLineWFn(HostCall& c) {
   c.Return(r.commandLineW);
 }
 
-void GetCurrentDirectoryAFn(HostCall& c) {
-  c.Return(CopyOut(c.m, c.Arg(1), c.Arg(0), c.m.Runtime().currentDirectory));
-}
-
 void GetEnvironmentVariableAFn(HostCall& c) {
-  const char* value = std::getenv(c.m.String(c.Arg(0), 32767).c_str());
+  auto value = GuestVariable(c.m, c.m.String(c.Arg(0), 32767));
   if (!value) {
     c.m.SetLastError(203);  // ERROR_ENVVAR_NOT_FOUND
     c.Return(0);
     return;
   }
-  c.Return(CopyOut(c.m, c.Arg(1), c.Arg(2), value));
+  c.Return(CopyOut(c.m, c.Arg(1), c.Arg(2), *value));
+}
+
+void SetEnvironmentVariableAFn(HostCall& c) {
+  SetGuestVariable(c.m, c.m.String(c.Arg(0), 32767), c.Arg(1) ? c.m.String(c.Arg(1), 32767) : "");
+  c.Return(1);
 }
 
 void GetStdHandleFn(HostCall& c) {
@@ -443,20 +405,6 @@ void GetStdHandleFn(HostCall& c) {
     case -12: c.Return(kStdError); break;
     default: c.Return(0xFFFFFFFF);
   }
-}
-
-void WriteFileFn(HostCall& c) {
-  uint32_t handle = c.Arg(0), size = c.Arg(2);
-  if (handle != kStdOutput && handle != kStdError) {
-    c.m.SetLastError(ERROR_INVALID_HANDLE);
-    c.Return(0);
-    return;
-  }
-  std::string text(size, '\0');
-  c.m.Read(c.Arg(1), text.data(), size);
-  c.m.Output(handle == kStdOutput ? 1 : 2, text);
-  if (c.Arg(3)) c.m.PutU32(c.Arg(3), size);
-  c.Return(1);
 }
 
 void IsDBCSLeadByteFn(HostCall& c) { c.Return(0); }
@@ -535,7 +483,6 @@ void GetSystemTimeAsFileTimeFn(HostCall& c) {
 }
 
 const HostEntry kFunctions[] = {
-    {"CloseHandle", CloseHandleFn},
     {"CreateThread", CreateThreadFn},
     {"DeleteCriticalSection", DeleteCriticalSectionFn},
     {"EnterCriticalSection", EnterCriticalSectionFn},
@@ -544,7 +491,6 @@ const HostEntry kFunctions[] = {
     {"FreeLibrary", FreeLibraryFn},
     {"GetCommandLineA", GetCommandLineAFn},
     {"GetCommandLineW", GetCommandLineWFn},
-    {"GetCurrentDirectoryA", GetCurrentDirectoryAFn},
     {"GetCurrentProcess", GetCurrentProcessFn},
     {"GetCurrentProcessId", GetCurrentProcessIdFn},
     {"GetCurrentThread", GetCurrentThreadFn},
@@ -578,6 +524,7 @@ const HostEntry kFunctions[] = {
     {"QueryPerformanceFrequency", QueryPerformanceFrequencyFn},
     {"RaiseException", RaiseExceptionFn},
     {"ResumeThread", ResumeThreadFn},
+    {"SetEnvironmentVariableA", SetEnvironmentVariableAFn},
     {"SetLastError", SetLastErrorFn},
     {"SetUnhandledExceptionFilter", SetUnhandledExceptionFilterFn},
     {"Sleep", SleepFn},
@@ -592,9 +539,7 @@ const HostEntry kFunctions[] = {
     {"VirtualFree", VirtualFreeFn},
     {"VirtualProtect", VirtualProtectFn},
     {"VirtualQuery", VirtualQueryFn},
-    {"WaitForSingleObject", WaitForSingleObjectFn},
     {"WideCharToMultiByte", WideCharToMultiByteFn},
-    {"WriteFile", WriteFileFn},
     {"MirelContinue", MirelContinueFn},
     {"MirelLoadLibrary", MirelLoadLibraryFn},
     {"MirelNextInit", MirelNextInitFn},
@@ -605,15 +550,6 @@ const HostEntry kFunctions[] = {
 }  // namespace
 
 std::span<const HostEntry> Kernel32Functions() { return kFunctions; }
-
-HostFunction FindHostFunction(std::string_view dll, std::string_view name) {
-  std::span<const HostEntry> table;
-  if (dll == "kernel32.dll") table = Kernel32Functions();
-  else if (dll == "msvcrt.dll") table = MsvcrtFunctions();
-  for (const HostEntry& e : table)
-    if (name == e.name) return e.function;
-  return nullptr;
-}
 
 std::optional<uint32_t> MoveHeapBlock(Machine& m, uint32_t old, uint32_t size) {
   auto oldSize = m.Heap().SizeOf(old);

@@ -14,36 +14,24 @@ namespace mirel::emu {
 namespace {
 
 constexpr uint32_t kUserFlags = 0x00240DD5;  // CF PF AF ZF SF TF DF OF AC ID
-// An end address no run reaches: runs end from hooks only (one that ended at its end address
-// may not start again there).
-constexpr uint64_t kNeverStop = 0xFFFFFFFF;
 constexpr uint32_t kTimeSliceInstructions = 200000;
-
-uc_struct* OpenCpu() {
-  uc_struct* uc = nullptr;
-  if (uc_open(UC_ARCH_X86, UC_MODE_32, &uc) != UC_ERR_OK) return nullptr;
-  return uc;
-}
 
 }  // namespace
 
-Machine::Machine(const MachineOptions& options)
-    : options_(options), uc_(OpenCpu()), memory_(uc_), heap_(memory_) {}
+Machine::Machine(const MachineOptions& options, std::unique_ptr<Processor> cpu)
+    : options_(options), cpu_(std::move(cpu)), memory_(*cpu_), heap_(memory_) {}
 
-Machine::~Machine() {
-  for (auto& t : threads_)
-    if (t->registers) uc_context_free(t->registers);
-  if (uc_) uc_close(uc_);
-}
+Machine::~Machine() = default;
 
 std::unique_ptr<Machine> Machine::Create(const MachineOptions& options, std::string& error,
                                          uint32_t* errorCode) {
-  std::unique_ptr<Machine> machine(new Machine(options));
-  if (!machine->uc_) {
-    error = "the CPU emulator cannot be started";
+  auto cpu = options.processor ? options.processor() : MakeEmulatedProcessor();
+  if (!cpu) {
+    error = "the processor cannot be started";
     if (errorCode) *errorCode = ERROR_NOT_ENOUGH_MEMORY;
     return nullptr;
   }
+  std::unique_ptr<Machine> machine(new Machine(options, std::move(cpu)));
   if (!machine->Start(error)) {
     if (errorCode) *errorCode = machine->loadError_;
     return nullptr;
@@ -53,36 +41,12 @@ std::unique_ptr<Machine> Machine::Create(const MachineOptions& options, std::str
 
 // ---------------------------------------------------------------- processor set-up
 
-void Machine::WriteGdtEntry(int index, uint32_t base, uint32_t limit, uint8_t access,
-                            uint8_t flags) {
-  uint32_t low = (limit & 0xFFFF) | ((base & 0xFFFF) << 16);
-  uint32_t high = ((base >> 16) & 0xFF) | (uint32_t(access) << 8) | (limit & 0xF0000) |
-                  (uint32_t(flags) << 20) | (base & 0xFF000000);
-  uint32_t entry[2] = {low, high};
-  uc_mem_write(uc_, kGdt + 8 * index, entry, sizeof entry);
-}
-
 bool Machine::SetUpCpu(std::string& error) {
   if (!memory_.Allocate(kGdt, kPageSize, PAGE_READONLY, MEM_PRIVATE)) {
     error = "no room for the descriptor table";
     return false;
   }
-  // Flat code and data for everything; the FS descriptor points at the running thread's block.
-  WriteGdtEntry(1, 0, 0xFFFFF, 0x9B, 0xC);
-  WriteGdtEntry(2, 0, 0xFFFFF, 0x93, 0xC);
-  WriteGdtEntry(3, 0, 0xFFF, 0x93, 0x4);
-  uc_x86_mmr gdtr{0, kGdt, 4 * 8 - 1, 0};
-  uc_reg_write(uc_, UC_X86_REG_GDTR, &gdtr);
-  uc_hook hook;
-  uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&Machine::OnInterrupt), this, 1,
-              0);
-  uc_hook_add(uc_, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&Machine::OnInvalidMemory),
-              this, 1, 0);
-  // Exception handlers and debuggers need the exact address of a faulting instruction, and
-  // data breakpoints must trap right after theirs: a code hook over everything gives both.
-  uc_hook_add(uc_, &codeHook_, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::OnCode), this, 1,
-              0);
-  return true;
+  return cpu_->Prepare(kGdt);
 }
 
 bool Machine::Start(std::string& error) {
@@ -105,13 +69,13 @@ bool Machine::Start(std::string& error) {
     return false;
   }
   uint8_t beingDebugged = options_.debugged ? 1 : 0;
-  uc_mem_write(uc_, kPeb + 2, &beingDebugged, 1);
+  cpu_->Write(kPeb + 2, &beingDebugged, 1);
 
   loadedNow_.clear();
   Module* main = LoadModule(program.string(), true, 0, error);
   if (!main) return false;
   uint32_t imageBase = main->base;
-  uc_mem_write(uc_, kPeb + 8, &imageBase, 4);
+  cpu_->Write(kPeb + 8, &imageBase, 4);
 
   Thread& thread = NewThread(main->image.sizeOfStackReserve);
   for (auto& pending : events_) pending.event.dwThreadId = thread.id;
@@ -182,7 +146,7 @@ void Machine::AttachDebugger() {
   if (options_.debugged || exiting_) return;
   options_.debugged = true;
   uint8_t beingDebugged = 1;
-  uc_mem_write(uc_, kPeb + 2, &beingDebugged, 1);
+  cpu_->Write(kPeb + 2, &beingDebugged, 1);
   uint32_t mainId = threads_.front()->id;
   std::vector<DEBUG_EVENT> events{CreateProcessEvent()};
   for (auto& t : threads_)
@@ -198,7 +162,7 @@ void Machine::AttachDebugger() {
     if (e.dwDebugEventCode != CREATE_THREAD_DEBUG_EVENT) e.dwThreadId = mainId;
     events_.push_back(Pending{e, {}});
   }
-  uc_emu_stop(uc_);
+  cpu_->Stop();
 }
 
 // ---------------------------------------------------------------- guest memory
@@ -206,14 +170,14 @@ void Machine::AttachDebugger() {
 void Machine::Read(uint32_t address, void* buffer, size_t size) {
   if (size == 0) return;
   if (!memory_.Accessible(address, static_cast<uint32_t>(size), false) ||
-      uc_mem_read(uc_, address, buffer, size) != UC_ERR_OK)
+      !cpu_->Read(address, buffer, size))
     throw GuestFault{address, false};
 }
 
 void Machine::Write(uint32_t address, const void* buffer, size_t size) {
   if (size == 0) return;
   if (!memory_.Accessible(address, static_cast<uint32_t>(size), true) ||
-      uc_mem_write(uc_, address, buffer, size) != UC_ERR_OK)
+      !cpu_->Write(address, buffer, size))
     throw GuestFault{address, true};
 }
 
@@ -251,13 +215,9 @@ std::u16string Machine::WideString(uint32_t address, size_t max) {
   }
 }
 
-uint32_t Machine::Reg(int ucRegister) {
-  uint32_t v = 0;
-  uc_reg_read(uc_, ucRegister, &v);
-  return v;
-}
+uint32_t Machine::Reg(int ucRegister) { return cpu_->Reg(ucRegister); }
 
-void Machine::SetReg(int ucRegister, uint32_t value) { uc_reg_write(uc_, ucRegister, &value); }
+void Machine::SetReg(int ucRegister, uint32_t value) { cpu_->SetReg(ucRegister, value); }
 
 void Machine::Push(uint32_t value) {
   uint32_t esp = Reg(UC_X86_REG_ESP) - 4;
@@ -285,7 +245,7 @@ void Machine::Output(int fd, std::string_view text) {
 }
 
 uint32_t Machine::SetLastError(uint32_t error) {
-  if (current_) uc_mem_write(uc_, current_->teb + 0x34, &error, 4);
+  if (current_) cpu_->Write(current_->teb + 0x34, &error, 4);
   return error;
 }
 
@@ -293,7 +253,7 @@ uint32_t Machine::SetLastError(uint32_t error) {
 
 void Machine::Interrupt() {
   interrupted_ = true;
-  uc_emu_stop(uc_);
+  cpu_->Stop();
 }
 
 RunResult Machine::Run(DEBUG_EVENT& event) {
@@ -363,61 +323,41 @@ Thread* Machine::PickThread() {
 }
 
 void Machine::RunSlice() {
-  stop_ = {};
   // Other threads that may run (or wake) need the processor back after a slice.
   bool shared = std::count_if(threads_.begin(), threads_.end(), [&](auto& t) {
                   return t.get() != current_ && !t->exited && t->suspendCount == 0;
                 }) > 0;
   Thread* thread = current_;
-  sliceLeft_ = shared ? kTimeSliceInstructions : 0;
-  uc_err err = uc_emu_start(uc_, Reg(UC_X86_REG_EIP), kNeverStop, 0, 0);
+  ProcessorStop stop = cpu_->Run(shared ? kTimeSliceInstructions : 0);
   if (current_ != thread) return;
-  switch (stop_.kind) {
-    case Stop::Interrupt:
-      HandleInterrupt(stop_.intno);
+  EXCEPTION_RECORD r;
+  r.ExceptionAddress = Reg(UC_X86_REG_EIP);
+  switch (stop.kind) {
+    case StopKind::None:
       return;
-    case Stop::MemoryFault:
-      HandleMemoryFault();
+    case StopKind::HostCall:
+      HandleHostCall(stop.address);
       return;
-    case Stop::Watch: {
-      current_->dr6 = (current_->dr6 & ~0xFu) | stop_.dr6;
-      EXCEPTION_RECORD r;
+    case StopKind::Interrupt:
+      HandleInterrupt(stop.intno);
+      return;
+    case StopKind::MemoryFault:
+      HandleMemoryFault(stop);
+      return;
+    case StopKind::Watch:
+      current_->dr6 = (current_->dr6 & ~0xFu) | stop.dr6;
       r.ExceptionCode = EXCEPTION_SINGLE_STEP;
-      r.ExceptionAddress = Reg(UC_X86_REG_EIP);
-      RaiseException(r);
-      return;
-    }
-    case Stop::None:
+      break;
+    case StopKind::InvalidInstruction:
+      r.ExceptionCode = EXCEPTION_ILLEGAL_INSTRUCTION;
+      break;
+    case StopKind::Failed:
+      r.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+      r.NumberParameters = 2;
+      r.ExceptionInformation[1] = r.ExceptionAddress;
       break;
   }
-  if (err == UC_ERR_INSN_INVALID) {
-    EXCEPTION_RECORD r;
-    r.ExceptionCode = EXCEPTION_ILLEGAL_INSTRUCTION;
-    r.ExceptionAddress = Reg(UC_X86_REG_EIP);
-    RaiseException(r);
-  } else if (err != UC_ERR_OK) {
-    EXCEPTION_RECORD r;
-    r.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
-    r.ExceptionAddress = Reg(UC_X86_REG_EIP);
-    r.NumberParameters = 2;
-    r.ExceptionInformation[1] = Reg(UC_X86_REG_EIP);
-    RaiseException(r);
-  }
-}
-
-void Machine::OnInterrupt(uc_struct* uc, uint32_t intno, void* self) {
-  auto* m = static_cast<Machine*>(self);
-  m->stop_.kind = Stop::Interrupt;
-  m->stop_.intno = intno;
-  uc_emu_stop(uc);
-}
-
-bool Machine::OnInvalidMemory(uc_struct*, int type, uint64_t address, int, int64_t, void* self) {
-  auto* m = static_cast<Machine*>(self);
-  m->stop_.kind = Stop::MemoryFault;
-  m->stop_.memoryType = type;
-  m->stop_.address = static_cast<uint32_t>(address);
-  return false;
+  RaiseException(r);
 }
 
 void Machine::HandleInterrupt(uint32_t intno) {
@@ -468,27 +408,16 @@ void Machine::HandleInterrupt(uint32_t intno) {
   RaiseException(r);
 }
 
-void Machine::HandleMemoryFault() {
+void Machine::HandleMemoryFault(const ProcessorStop& stop) {
   EXCEPTION_RECORD r;
   r.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
   r.ExceptionAddress = Reg(UC_X86_REG_EIP);
   r.NumberParameters = 2;
-  switch (stop_.memoryType) {
-    case UC_MEM_WRITE_UNMAPPED:
-    case UC_MEM_WRITE_PROT:
-      r.ExceptionInformation[0] = 1;
-      break;
-    case UC_MEM_FETCH_UNMAPPED:
-    case UC_MEM_FETCH_PROT:
-      r.ExceptionInformation[0] = 8;
-      break;
-    default:
-      r.ExceptionInformation[0] = 0;
-  }
-  r.ExceptionInformation[1] = stop_.address;
+  r.ExceptionInformation[0] = stop.access;
+  r.ExceptionInformation[1] = stop.address;
   // Running into the guard below the stack is the system's stack overflow.
   uint32_t limit = current_->stackLimit;
-  if (stop_.address < limit && stop_.address >= limit - kStackGuard)
+  if (stop.address < limit && stop.address >= limit - kStackGuard)
     r.ExceptionCode = EXCEPTION_STACK_OVERFLOW;
   RaiseException(r);
 }
@@ -601,7 +530,7 @@ void Machine::Queue(DEBUG_EVENT event, std::function<void(uint32_t)> afterwards)
     return;
   }
   events_.push_back(Pending{event, std::move(afterwards)});
-  uc_emu_stop(uc_);
+  cpu_->Stop();
 }
 
 void Machine::OutputDebugString(uint32_t address, uint32_t length, bool unicode) {
@@ -629,7 +558,7 @@ void Machine::EndProcess(uint32_t exitCode) {
 
 void Machine::ExitProcess(uint32_t exitCode) {
   EndProcess(exitCode);
-  uc_emu_stop(uc_);
+  cpu_->Stop();
 }
 
 void Machine::Terminate(uint32_t exitCode) {
@@ -696,7 +625,7 @@ void Machine::ApplyContext(const CONTEXT& c, uint32_t flags) {
     current_->dr[3] = c.Dr3;
     current_->dr6 = c.Dr6;
     current_->dr7 = c.Dr7;
-    UpdateWatchHooks();
+    cpu_->SetDebugRegisters(current_->dr, current_->dr7);
   }
 }
 
@@ -733,76 +662,6 @@ bool Machine::SetContext(Thread& thread, const CONTEXT& context) {
   return true;
 }
 
-// ---------------------------------------------------------------- data and execute breakpoints
-
-bool Machine::AnyBreakpointArmed(const Thread& thread) const { return (thread.dr7 & 0xFF) != 0; }
-
-void Machine::UpdateWatchHooks() {
-  // The hook covers only the watched addresses (its filter tests an access's first byte, so
-  // the range starts 8 bytes early); each access is then checked against every slot.
-  std::pair<uint64_t, uint64_t> range{1, 0};
-  if (current_ && AnyBreakpointArmed(*current_)) {
-    range = {UINT64_MAX, 0};
-    for (int i = 0; i < 4; ++i) {
-      if (((current_->dr7 >> (2 * i)) & 3) == 0) continue;
-      uint64_t at = current_->dr[i] & ~7u;
-      range.first = std::min(range.first, at >= 8 ? at - 8 : 0);
-      range.second = std::max(range.second, at + 8);
-    }
-  }
-  if (range == watchRange_) return;
-  if (watchHook_) uc_hook_del(uc_, watchHook_);
-  watchHook_ = 0;
-  if (range.first <= range.second)
-    uc_hook_add(uc_, &watchHook_, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
-                reinterpret_cast<void*>(&Machine::OnWatchedAccess), this, range.first,
-                range.second);
-  watchRange_ = range;
-}
-
-void Machine::OnWatchedAccess(uc_struct*, int type, uint64_t address, int size, int64_t,
-                              void* self) {
-  auto* m = static_cast<Machine*>(self);
-  const Thread& t = *m->current_;
-  for (int i = 0; i < 4; ++i) {
-    if (((t.dr7 >> (2 * i)) & 3) == 0) continue;
-    uint32_t rw = (t.dr7 >> (16 + 4 * i)) & 3, len = (t.dr7 >> (18 + 4 * i)) & 3;
-    if (rw == 0 || rw == 2 || (rw == 1 && type != UC_MEM_WRITE)) continue;
-    uint32_t length = len == 0 ? 1 : len == 1 ? 2 : len == 3 ? 4 : 8;
-    uint64_t start = t.dr[i] & ~(length - 1);
-    if (address < start + length && start < address + uint64_t(size)) m->stop_.dr6 |= 1u << i;
-  }
-}
-
-void Machine::OnCode(uc_struct* uc, uint64_t address, uint32_t, void* self) {
-  auto* m = static_cast<Machine*>(self);
-  // A data breakpoint traps after the accessing instruction: here, before the next one.
-  if (m->stop_.dr6 && m->stop_.kind == Stop::None) {
-    m->stop_.kind = Stop::Watch;
-    uc_emu_stop(uc);
-    return;
-  }
-  // Other threads get the processor after a slice of instructions.
-  if (m->sliceLeft_ && --m->sliceLeft_ == 0) {
-    uc_emu_stop(uc);
-    return;
-  }
-  const Thread& t = *m->current_;
-  bool resumed = m->execBreakSkip_ == address;
-  m->execBreakSkip_ = 0;
-  if (resumed || (t.dr7 & 0xFF) == 0) return;
-  for (int i = 0; i < 4; ++i) {
-    if (((t.dr7 >> (2 * i)) & 3) == 0 || ((t.dr7 >> (16 + 4 * i)) & 3) != 0) continue;
-    if (t.dr[i] == address) {
-      m->stop_.dr6 |= 1u << i;
-      m->stop_.kind = Stop::Watch;
-      m->execBreakSkip_ = static_cast<uint32_t>(address);
-      uc_emu_stop(uc);
-      return;
-    }
-  }
-}
-
 // ---------------------------------------------------------------- debugger memory access
 
 bool Machine::ReadMemory(uint32_t address, void* buffer, size_t size, size_t* done) {
@@ -812,7 +671,7 @@ bool Machine::ReadMemory(uint32_t address, void* buffer, size_t size, size_t* do
     uint32_t at = address + static_cast<uint32_t>(n);
     size_t chunk = std::min<size_t>(size - n, kPageSize - (at & (kPageSize - 1)));
     if (!memory_.Accessible(at, static_cast<uint32_t>(chunk), false) ||
-        uc_mem_read(uc_, at, out + n, chunk) != UC_ERR_OK)
+        !cpu_->Read(at, out + n, chunk))
       break;
     n += chunk;
   }
@@ -828,11 +687,11 @@ bool Machine::WriteMemory(uint32_t address, const void* buffer, size_t size, siz
     size_t chunk = std::min<size_t>(size - n, kPageSize - (at & (kPageSize - 1)));
     // Like the system, the debugger may write to any page the program could read.
     if (!memory_.Accessible(at, static_cast<uint32_t>(chunk), false) ||
-        uc_mem_write(uc_, at, in + n, chunk) != UC_ERR_OK)
+        !cpu_->Write(at, in + n, chunk))
       break;
     n += chunk;
   }
-  if (n) uc_ctl_remove_cache(uc_, address, address + n);
+  if (n) cpu_->CodeChanged(address, n);
   if (done) *done = n;
   return n == size;
 }

@@ -18,11 +18,9 @@
 #include "emu/address_space.h"
 #include "emu/guest_heap.h"
 #include "emu/pe_image.h"
+#include "emu/processor.h"
 #include "emu/runtime_state.h"
 #include "platform/debug_target.h"
-
-struct uc_struct;
-struct uc_context;
 
 namespace mirel::emu {
 
@@ -38,6 +36,8 @@ struct MachineOptions {
   bool debugged = false;    // report debug events and stop for them
   // Guest console output (fd 1 or 2); unset: the host's own standard streams.
   std::function<void(int fd, std::string_view text)> output;
+  // The processor that runs the program; unset: the emulator.
+  ProcessorFactory processor;
 };
 
 // A DLL entry point or TLS callback still to be called by the guest (module, reason, 0).
@@ -54,7 +54,7 @@ struct Thread {
   uint32_t stackBase = 0;
   uint32_t stackLimit = 0;
   uint32_t startAddress = 0;
-  uc_context* registers = nullptr;  // saved while another thread runs
+  std::unique_ptr<ProcessorContext> registers;  // saved while another thread runs
   uint32_t suspendCount = 0;
   bool exited = false;
   uint32_t exitCode = 0;
@@ -175,26 +175,29 @@ class Machine {
   static constexpr uint32_t kPeb = 0x7FFDF000;
   static constexpr uint32_t kGdt = 0x7FFE0000;
 
-  explicit Machine(const MachineOptions& options);
+  Machine(const MachineOptions& options, std::unique_ptr<Processor> cpu);
   bool Start(std::string& error);
   bool SetUpCpu(std::string& error);
   // Loads an image and what it imports; newly loaded DLLs are added to loadedNow_ in the
   // order their entry points must run.
-  Module* LoadModule(const std::string& nameOrPath, bool isMain, int depth, std::string& error);
+  // missing collects the imports that cannot be bound; without it (at the top of a load) any
+  // of them fails the load, all named in error.
+  Module* LoadModule(const std::string& nameOrPath, bool isMain, int depth, std::string& error,
+                     std::vector<std::string>* missing = nullptr);
   void Unload(Module* module);
   bool MapImage(Module& module, const std::vector<uint8_t>& file, std::string& error);
-  bool BindImports(Module& module, int depth, std::string& error);
+  bool BindImports(Module& module, int depth, std::vector<std::string>& missing,
+                   std::string& error);
   std::string LocateDll(const std::string& name, bool& system) const;
   void SetUpStaticTls(Thread& thread);
   void QueueInitCalls(Thread& thread, uint32_t reason, const std::vector<Module*>& modules);
   Thread& NewThread(uint32_t stackSize);
   void Activate(Thread& thread);
-  void WriteGdtEntry(int index, uint32_t base, uint32_t limit, uint8_t access, uint8_t flags);
   Thread* PickThread();
   void RunSlice();
   void HandleHostCall(uint32_t stub);
   void HandleInterrupt(uint32_t intno);
-  void HandleMemoryFault();
+  void HandleMemoryFault(const ProcessorStop& stop);
   void ReportException(const EXCEPTION_RECORD& record, bool firstChance,
                        std::function<void(uint32_t)> afterwards);
   void DispatchToGuest(const EXCEPTION_RECORD& record);
@@ -206,27 +209,9 @@ class Machine {
   void EndProcess(uint32_t exitCode);
   CONTEXT CaptureContext();
   void ApplyContext(const CONTEXT& context, uint32_t flags);
-  void UpdateWatchHooks();
-  bool AnyBreakpointArmed(const Thread& thread) const;
-
-  static void OnInterrupt(uc_struct* uc, uint32_t intno, void* self);
-  static bool OnInvalidMemory(uc_struct* uc, int type, uint64_t address, int size,
-                              int64_t value, void* self);
-  static void OnCode(uc_struct* uc, uint64_t address, uint32_t size, void* self);
-  static void OnWatchedAccess(uc_struct* uc, int type, uint64_t address, int size,
-                              int64_t value, void* self);
-
-  enum class Stop { None, Interrupt, MemoryFault, Watch };
-  struct StopInfo {
-    Stop kind = Stop::None;
-    uint32_t intno = 0;
-    int memoryType = 0;
-    uint32_t address = 0;
-    uint32_t dr6 = 0;
-  };
 
   MachineOptions options_;
-  uc_struct* uc_ = nullptr;
+  std::unique_ptr<Processor> cpu_;
   AddressSpace memory_;
   GuestHeap heap_;
   RuntimeState runtime_;
@@ -248,11 +233,6 @@ class Machine {
   std::deque<Pending> events_;
   std::function<void(uint32_t)> continuation_;
   std::atomic<bool> interrupted_{false};
-  StopInfo stop_;
-  uint32_t execBreakSkip_ = 0;
-  uint32_t sliceLeft_ = 0;  // instructions until the next thread's turn; 0: no other thread  // an execute breakpoint already reported at this address
-  uint64_t codeHook_ = 0, watchHook_ = 0;
-  std::pair<uint64_t, uint64_t> watchRange_{1, 0};  // empty
   bool finished_ = false;
   bool exiting_ = false;
   uint32_t exitCode_ = 0;

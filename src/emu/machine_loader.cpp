@@ -1,7 +1,5 @@
 // Loading images: the program, the DLLs it imports and those it loads later, with our own
 // system DLLs standing in for the real ones.
-#include <unicorn/unicorn.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +69,9 @@ std::string Machine::LocateDll(const std::string& name, bool& system) const {
 }
 
 Module* Machine::LoadModule(const std::string& nameOrPath, bool isMain, int depth,
-                            std::string& error) {
+                            std::string& error, std::vector<std::string>* missingSoFar) {
+  std::vector<std::string> missingHere;
+  std::vector<std::string>& missing = missingSoFar ? *missingSoFar : missingHere;
   if (depth > kMaxImportDepth) {
     error = "DLLs import each other too deeply";
     loadError_ = ERROR_BAD_EXE_FORMAT;
@@ -110,7 +110,15 @@ Module* Machine::LoadModule(const std::string& nameOrPath, bool isMain, int dept
   if (!MapImage(*module, file, error)) return nullptr;
   Module* m = module.get();
   modules_.push_back(std::move(module));
-  if (!BindImports(*m, depth, error)) {
+  if (!BindImports(*m, depth, missing, error)) {
+    Unload(m);
+    return nullptr;
+  }
+  if (!missingSoFar && !missing.empty()) {
+    if (loadError_ != ERROR_MOD_NOT_FOUND) loadError_ = ERROR_PROC_NOT_FOUND;
+    error = std::to_string(missing.size()) +
+            (missing.size() == 1 ? " import is missing:" : " imports are missing:");
+    for (const std::string& line : missing) error += "\n  " + line;
     Unload(m);
     return nullptr;
   }
@@ -149,16 +157,20 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
   }
   module.base = *at;
   module.size = image.sizeOfImage;
-  uc_mem_write(uc_, *at, file.data(), std::min<size_t>(image.sizeOfHeaders, file.size()));
-  for (const PeSection& s : image.sections)
-    if (s.rawSize) uc_mem_write(uc_, *at + s.virtualAddress, file.data() + s.rawOffset, s.rawSize);
+  cpu_->Write(*at, file.data(), std::min<size_t>(image.sizeOfHeaders, file.size()));
+  for (const PeSection& s : image.sections) {
+    if (!s.rawSize) continue;
+    cpu_->Write(*at + s.virtualAddress, file.data() + s.rawOffset, s.rawSize);
+    if (s.characteristics & 0x20000000)  // IMAGE_SCN_MEM_EXECUTE
+      cpu_->CodeLoaded(*at + s.virtualAddress, {file.data() + s.rawOffset, s.rawSize});
+  }
   uint32_t delta = *at - image.imageBase;
   if (delta) {
     for (uint32_t rva : image.relocations) {
       uint32_t v;
-      uc_mem_read(uc_, *at + rva, &v, 4);
+      cpu_->Read(*at + rva, &v, 4);
       v += delta;
-      uc_mem_write(uc_, *at + rva, &v, 4);
+      cpu_->Write(*at + rva, &v, 4);
     }
   }
   module.entry = image.entryRva ? *at + image.entryRva : 0;
@@ -167,33 +179,43 @@ bool Machine::MapImage(Module& module, const std::vector<uint8_t>& file, std::st
     if (!e.name.empty()) module.exportsByName[e.name] = static_cast<uint32_t>(i);
     module.exportsByOrdinal[e.ordinal] = static_cast<uint32_t>(i);
     if (module.system && !e.forwarded && !e.name.empty()) {
-      if (HostFunction f = FindHostFunction(Lower(module.name), e.name))
+      if (HostFunction f = FindHostFunction(Lower(module.name), e.name)) {
         hostStubs_[*at + e.rva] = f;
+        cpu_->HostStubLoaded(*at + e.rva);
+      }
     }
   }
   // The name a debugger reads from the load event: a pointer to the path.
   if (auto name = heap_.Allocate(static_cast<uint32_t>(module.path.size()) + 5)) {
     uint32_t text = *name + 4;
-    uc_mem_write(uc_, *name, &text, 4);
-    uc_mem_write(uc_, text, module.path.c_str(), module.path.size() + 1);
+    cpu_->Write(*name, &text, 4);
+    cpu_->Write(text, module.path.c_str(), module.path.size() + 1);
     module.namePointer = *name;
   }
   return true;
 }
 
-bool Machine::BindImports(Module& module, int depth, std::string& error) {
+// Every import that cannot be bound and every DLL that cannot be found is noted in missing
+// (the loading goes on, so that all of them are reported at once); a DLL that is found but
+// cannot be loaded fails at once.
+bool Machine::BindImports(Module& module, int depth, std::vector<std::string>& missing,
+                          std::string& error) {
   for (const PeImportModule& import : module.image.imports) {
-    Module* dll = LoadModule(import.dll, false, depth + 1, error);
+    Module* dll = LoadModule(import.dll, false, depth + 1, error, &missing);
+    if (!dll && loadError_ == ERROR_MOD_NOT_FOUND) {
+      missing.push_back(error + " (needed by " + module.name + ")");
+      continue;
+    }
     if (!dll) return false;
     for (const PeImportEntry& entry : import.entries) {
       auto address = ExportAddress(*dll, entry.name, entry.byOrdinal ? entry.ordinal : 0);
       if (!address) {
-        loadError_ = ERROR_PROC_NOT_FOUND;
-        error = (entry.byOrdinal ? "ordinal " + std::to_string(entry.ordinal) : entry.name) +
-                " is not in " + import.dll + " (needed by " + module.name + ")";
-        return false;
+        missing.push_back(
+            (entry.byOrdinal ? "ordinal " + std::to_string(entry.ordinal) : entry.name) +
+            " is not in " + import.dll + " (needed by " + module.name + ")");
+        continue;
       }
-      uc_mem_write(uc_, module.base + entry.iatRva, &*address, 4);
+      cpu_->Write(module.base + entry.iatRva, &*address, 4);
     }
   }
   const PeImage& image = module.image;

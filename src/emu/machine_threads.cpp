@@ -41,40 +41,18 @@ Thread& Machine::NewThread(uint32_t stackSize) {
                           {0x20, kProcessId},
                           {0x24, t->id},
                           {0x30, kPeb}};
-  for (auto& f : fields) uc_mem_write(uc_, teb + f[0], &f[1], 4);
+  for (auto& f : fields) cpu_->Write(teb + f[0], &f[1], 4);
 
-  // Build the new thread's registers on the processor, keeping the running thread's aside.
-  if (current_) uc_context_save(uc_, current_->registers);
-  WriteGdtEntry(3, teb, 0xFFF, 0x93, 0x4);
-  uint32_t zero = 0;
-  for (int r : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
-                UC_X86_REG_EDI, UC_X86_REG_EBP})
-    uc_reg_write(uc_, r, &zero);
-  SetReg(UC_X86_REG_CS, 0x08);
-  SetReg(UC_X86_REG_SS, 0x10);
-  SetReg(UC_X86_REG_DS, 0x10);
-  SetReg(UC_X86_REG_ES, 0x10);
-  SetReg(UC_X86_REG_GS, 0x10);
-  SetReg(UC_X86_REG_FS, 0x18);
-  SetReg(UC_X86_REG_ESP, t->stackBase - 16);
-  SetReg(UC_X86_REG_EFLAGS, 0x202);
-  uc_context_alloc(uc_, &t->registers);
-  uc_context_save(uc_, t->registers);
-  if (current_) {
-    uc_context_restore(uc_, current_->registers);
-    WriteGdtEntry(3, current_->teb, 0xFFF, 0x93, 0x4);
-  }
+  t->registers = cpu_->NewContext(teb, t->stackBase - 16);
   threads_.push_back(std::move(t));
   return *threads_.back();
 }
 
 void Machine::Activate(Thread& thread) {
   if (current_ == &thread) return;
-  if (current_) uc_context_save(uc_, current_->registers);
-  uc_context_restore(uc_, thread.registers);
-  WriteGdtEntry(3, thread.teb, 0xFFF, 0x93, 0x4);
+  cpu_->Switch(current_ ? current_->registers.get() : nullptr, *thread.registers);
   current_ = &thread;
-  UpdateWatchHooks();
+  cpu_->SetDebugRegisters(thread.dr, thread.dr7);
 }
 
 Thread* Machine::FindThread(DebugHandle handle) {
@@ -109,7 +87,7 @@ void Machine::ExitThread(uint32_t exitCode) {
   Thread& t = *current_;
   t.exited = true;
   t.exitCode = exitCode;
-  uc_emu_stop(uc_);
+  cpu_->Stop();
   bool last = std::none_of(threads_.begin(), threads_.end(), [](auto& o) { return !o->exited; });
   if (last) {
     EndProcess(exitCode);
@@ -127,7 +105,7 @@ void Machine::Block(std::function<bool()> ready, std::optional<Clock::time_point
   current_->ready = std::move(ready);
   current_->wakeAt = wakeAt;
   current_->timedOut = std::move(timedOut);
-  uc_emu_stop(uc_);
+  cpu_->Stop();
 }
 
 uint32_t Machine::Suspend(Thread& thread) {
@@ -173,14 +151,14 @@ void Machine::SetUpStaticTls(Thread& thread) {
     if (!block || !slots) return;
     std::vector<uint8_t> bytes(size + zeroFill);
     Read(start, bytes.data(), size);
-    uc_mem_write(uc_, *block, bytes.data(), bytes.size());
+    cpu_->Write(*block, bytes.data(), bytes.size());
     std::vector<uint8_t> zeros(4 * 64);
-    uc_mem_write(uc_, *slots, zeros.data(), zeros.size());
-    uc_mem_write(uc_, *slots, &*block, 4);
-    uc_mem_write(uc_, thread.teb + 0x2C, &*slots, 4);
+    cpu_->Write(*slots, zeros.data(), zeros.size());
+    cpu_->Write(*slots, &*block, 4);
+    cpu_->Write(thread.teb + 0x2C, &*slots, 4);
     if (indexAddress) {
       uint32_t zero = 0;
-      uc_mem_write(uc_, indexAddress, &zero, 4);
+      cpu_->Write(indexAddress, &zero, 4);
     }
   } catch (const GuestFault&) {
     // A damaged TLS directory leaves the program without static TLS.

@@ -8,29 +8,21 @@
 #include <cstring>
 #include <ctime>
 
+#include "emu/guest_environment.h"
 #include "emu/guest_format.h"
+#include "emu/guest_path.h"
 #include "emu/guest_scan.h"
-#include "emu/host_functions.h"
-
-extern char** environ;
+#include "emu/msvcrt_runtime.h"
 
 namespace mirel::emu {
 namespace {
 
-constexpr uint32_t kFileSize = 32;  // msvcrt's FILE
-constexpr int kEof = -1;
 constexpr int kSigAbort = 22;
 const auto kStart = std::chrono::steady_clock::now();
 
 // Cells of the start-up block: argc, argv, environ, command line, fmode, commode, errno.
 enum Cell { kArgc = 0, kArgv = 4, kEnviron = 8, kCommandLine = 12, kFmode = 16, kCommode = 20,
             kErrno = 24, kCellsSize = 28 };
-
-uint32_t GuestString(Machine& m, const std::string& s) {
-  uint32_t at = m.Heap().Allocate(static_cast<uint32_t>(s.size()) + 1).value_or(0);
-  if (at) m.Write(at, s.c_str(), s.size() + 1);
-  return at;
-}
 
 uint32_t GuestArray(Machine& m, const std::vector<std::string>& items) {
   std::vector<uint32_t> pointers;
@@ -46,8 +38,7 @@ uint32_t Cells(Machine& m) {
   RuntimeState& r = m.Runtime();
   if (r.argvBlock) return r.argvBlock;
   uint32_t cells = m.Heap().Allocate(kCellsSize).value_or(0);
-  std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.push_back(*e);
+  const std::vector<std::string>& env = GuestEnvironment(m);
   uint32_t words[kCellsSize / 4] = {static_cast<uint32_t>(r.argv.size()), GuestArray(m, r.argv),
                                     GuestArray(m, env),
                                     GuestString(m, m.Options().commandLine), 0, 0, 0};
@@ -56,56 +47,6 @@ uint32_t Cells(Machine& m) {
     if (uint32_t cell = m.SystemExport("msvcrt.dll", name)) m.PutU32(cell, words[2]);
   r.argvBlock = cells;
   return cells;
-}
-
-uint32_t Iob(Machine& m) {
-  RuntimeState& r = m.Runtime();
-  if (!r.iob) r.iob = m.SystemExport("msvcrt.dll", "_iob");
-  return r.iob;
-}
-
-// The host stream behind a guest FILE*, or null.
-GuestFile* FileOf(Machine& m, uint32_t file) {
-  RuntimeState& r = m.Runtime();
-  auto it = r.files.find(file);
-  if (it != r.files.end()) return &it->second;
-  uint32_t iob = Iob(m);
-  if (iob && file >= iob && file < iob + 3 * kFileSize && (file - iob) % kFileSize == 0) {
-    GuestFile& f = r.files[file];
-    f.fd = static_cast<int>((file - iob) / kFileSize);
-    return &f;
-  }
-  return nullptr;
-}
-
-bool WriteTo(Machine& m, GuestFile& f, std::string_view text) {
-  if (f.fd == 1 || f.fd == 2) {
-    m.Output(f.fd, text);
-    return true;
-  }
-  while (!text.empty()) {
-    ssize_t n = ::write(f.fd, text.data(), text.size());
-    if (n <= 0) {
-      f.error = true;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-int ReadByte(GuestFile& f) {
-  if (f.pushedBack >= 0) {
-    int c = f.pushedBack;
-    f.pushedBack = -1;
-    return c;
-  }
-  unsigned char c;
-  ssize_t n = ::read(f.fd, &c, 1);
-  if (n == 1) return c;
-  if (n == 0) f.eof = true;
-  else f.error = true;
-  return kEof;
 }
 
 // ---- start-up and exit
@@ -124,7 +65,7 @@ void PEnvironFn(HostCall& c) { c.Return(Cells(c.m) + kEnviron); }
 void PAcmdlnFn(HostCall& c) { c.Return(Cells(c.m) + kCommandLine); }
 void PFmodeFn(HostCall& c) { c.Return(Cells(c.m) + kFmode); }
 void PCommodeFn(HostCall& c) { c.Return(Cells(c.m) + kCommode); }
-void ErrnoFn(HostCall& c) { c.Return(Cells(c.m) + kErrno); }
+void ErrnoFn(HostCall& c) { c.Return(ErrnoAddress(c.m)); }
 void NothingFn(HostCall& c) { c.Return(0); }
 
 // The runtime's own locks (streams, exit handlers) are recursive and per thread.
@@ -240,8 +181,8 @@ void Print(HostCall& c, uint32_t file, uint32_t format, uint32_t args) {
   c.Return(f && WriteTo(c.m, *f, text) ? static_cast<uint32_t>(text.size()) : 0xFFFFFFFF);
 }
 
-void PrintfFn(HostCall& c) { Print(c, Iob(c.m) + kFileSize, c.Arg(0), c.ArgAddress(1)); }
-void VprintfFn(HostCall& c) { Print(c, Iob(c.m) + kFileSize, c.Arg(0), c.Arg(1)); }
+void PrintfFn(HostCall& c) { Print(c, StandardStream(c.m, 1), c.Arg(0), c.ArgAddress(1)); }
+void VprintfFn(HostCall& c) { Print(c, StandardStream(c.m, 1), c.Arg(0), c.Arg(1)); }
 void FprintfFn(HostCall& c) { Print(c, c.Arg(0), c.Arg(1), c.ArgAddress(2)); }
 void VfprintfFn(HostCall& c) { Print(c, c.Arg(0), c.Arg(1), c.Arg(2)); }
 
@@ -311,7 +252,7 @@ void Scan(HostCall& c, uint32_t file, uint32_t format, uint32_t args) {
   c.Return(static_cast<uint32_t>(ScanGuest(c.m, c.m.String(format), args, source)));
 }
 
-void ScanfFn(HostCall& c) { Scan(c, Iob(c.m), c.Arg(0), c.ArgAddress(1)); }
+void ScanfFn(HostCall& c) { Scan(c, StandardStream(c.m, 0), c.Arg(0), c.ArgAddress(1)); }
 void FscanfFn(HostCall& c) { Scan(c, c.Arg(0), c.Arg(1), c.ArgAddress(2)); }
 
 void SscanfFn(HostCall& c) {
@@ -322,186 +263,25 @@ void SscanfFn(HostCall& c) {
   c.Return(static_cast<uint32_t>(ScanGuest(c.m, c.m.String(c.Arg(1)), c.ArgAddress(2), source)));
 }
 
-// ---- stream output and input
-
-void PutString(HostCall& c, uint32_t file, const std::string& text, uint32_t result) {
-  GuestFile* f = FileOf(c.m, file);
-  c.Return(f && WriteTo(c.m, *f, text) ? result : static_cast<uint32_t>(kEof));
-}
-
-void FputcFn(HostCall& c) {
-  uint8_t ch = static_cast<uint8_t>(c.Arg(0));
-  PutString(c, c.Arg(1), std::string(1, static_cast<char>(ch)), ch);
-}
-void PutcharFn(HostCall& c) {
-  uint8_t ch = static_cast<uint8_t>(c.Arg(0));
-  PutString(c, Iob(c.m) + kFileSize, std::string(1, static_cast<char>(ch)), ch);
-}
-void FputsFn(HostCall& c) { PutString(c, c.Arg(1), c.m.String(c.Arg(0)), 0); }
-void PutsFn(HostCall& c) { PutString(c, Iob(c.m) + kFileSize, c.m.String(c.Arg(0)) + "\n", 0); }
-
-void FwriteFn(HostCall& c) {
-  uint64_t size = uint64_t(c.Arg(1)) * c.Arg(2);
-  GuestFile* f = FileOf(c.m, c.Arg(3));
-  if (!f || size == 0 || size > 0x10000000) {
-    c.Return(0);
-    return;
-  }
-  std::string bytes(size, '\0');
-  c.m.Read(c.Arg(0), bytes.data(), bytes.size());
-  c.Return(WriteTo(c.m, *f, bytes) ? c.Arg(2) : 0);
-}
-
-void FflushFn(HostCall& c) { c.Return(0); }
-
-void FgetcFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(0));
-  c.Return(static_cast<uint32_t>(f ? ReadByte(*f) : kEof));
-}
-
-void GetcharFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, Iob(c.m));
-  c.Return(static_cast<uint32_t>(f ? ReadByte(*f) : kEof));
-}
-
-void UngetcFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(1));
-  int ch = static_cast<int>(c.Arg(0));
-  if (!f || ch == kEof) {
-    c.Return(static_cast<uint32_t>(kEof));
-    return;
-  }
-  f->pushedBack = ch & 0xFF;
-  f->eof = false;
-  c.Return(static_cast<uint32_t>(ch & 0xFF));
-}
-
-void FgetsFn(HostCall& c) {
-  uint32_t buffer = c.Arg(0);
-  int size = static_cast<int>(c.Arg(1));
-  GuestFile* f = FileOf(c.m, c.Arg(2));
-  if (!f || size <= 0) {
-    c.Return(0);
-    return;
-  }
-  std::string line;
-  while (static_cast<int>(line.size()) < size - 1) {
-    int ch = ReadByte(*f);
-    if (ch == kEof) break;
-    line.push_back(static_cast<char>(ch));
-    if (ch == '\n') break;
-  }
-  if (line.empty()) {
-    c.Return(0);
-    return;
-  }
-  c.m.Write(buffer, line.c_str(), line.size() + 1);
-  c.Return(buffer);
-}
-
-void FreadFn(HostCall& c) {
-  uint32_t itemSize = c.Arg(1);
-  uint64_t size = uint64_t(itemSize) * c.Arg(2);
-  GuestFile* f = FileOf(c.m, c.Arg(3));
-  if (!f || size == 0 || size > 0x10000000) {
-    c.Return(0);
-    return;
-  }
-  std::string bytes;
-  while (bytes.size() < size) {
-    int ch = ReadByte(*f);
-    if (ch == kEof) break;
-    bytes.push_back(static_cast<char>(ch));
-  }
-  c.m.Write(c.Arg(0), bytes.data(), bytes.size());
-  c.Return(static_cast<uint32_t>(bytes.size() / itemSize));
-}
-
-void FeofFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(0));
-  c.Return(f && f->eof ? 1 : 0);
-}
-
-void FerrorFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(0));
-  c.Return(f && f->error ? 1 : 0);
-}
-
-void FopenFn(HostCall& c) {
-  std::string path = c.m.String(c.Arg(0), 4096), mode = c.m.String(c.Arg(1), 16);
-  if (!path.empty() && path[0] != '/') path = c.m.Runtime().currentDirectory + "/" + path;
-  int flags = 0;
-  bool plus = mode.find('+') != std::string::npos;
-  switch (mode.empty() ? 'x' : mode[0]) {
-    case 'r': flags = plus ? O_RDWR : O_RDONLY; break;
-    case 'w': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default:
-      c.Return(0);
-      return;
-  }
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  auto file = fd >= 0 ? c.m.Heap().Allocate(kFileSize) : std::nullopt;
-  if (!file) {
-    if (fd >= 0) ::close(fd);
-    c.Return(0);
-    return;
-  }
-  std::vector<uint8_t> zeros(kFileSize);
-  c.m.Write(*file, zeros.data(), zeros.size());
-  c.m.PutU32(*file + 16, static_cast<uint32_t>(fd));
-  c.m.Runtime().files[*file] = GuestFile{fd, true};
-  c.Return(*file);
-}
-
-void FcloseFn(HostCall& c) {
-  auto& files = c.m.Runtime().files;
-  auto it = files.find(c.Arg(0));
-  if (it == files.end() || !it->second.owned) {
-    c.Return(static_cast<uint32_t>(kEof));
-    return;
-  }
-  ::close(it->second.fd);
-  c.m.Heap().Release(it->first);
-  files.erase(it);
-  c.Return(0);
-}
-
-void FseekFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(0));
-  if (!f || ::lseek(f->fd, static_cast<int32_t>(c.Arg(1)), static_cast<int>(c.Arg(2))) < 0) {
-    c.Return(0xFFFFFFFF);
-    return;
-  }
-  f->eof = false;
-  f->pushedBack = -1;
-  c.Return(0);
-}
-
-void FtellFn(HostCall& c) {
-  GuestFile* f = FileOf(c.m, c.Arg(0));
-  off_t at = f ? ::lseek(f->fd, 0, SEEK_CUR) : -1;
-  if (at >= 0 && f->pushedBack >= 0) --at;
-  c.Return(static_cast<uint32_t>(at));
-}
-
 // ---- miscellany
 
-uint32_t Scratch(Machine& m) {
-  RuntimeState& r = m.Runtime();
-  if (!r.scratch) r.scratch = m.Heap().Allocate(256).value_or(0);
-  return r.scratch;
-}
-
+// msvcrt knows the "C" locale only here: a query or "C" (or "", the user's, which is "C" too)
+// answers "C", any other name is refused.
 void SetlocaleFn(HostCall& c) {
-  uint32_t at = Scratch(c.m) + 128;
+  uint32_t category = c.Arg(0), name = c.Arg(1);
+  std::string wanted = name ? c.m.String(name, 256) : "C";
+  if (category > 5 || (wanted != "C" && !wanted.empty())) {
+    c.Return(0);
+    return;
+  }
+  uint32_t at = StaticBlock(c.m, "setlocale", 2);
   c.m.Write(at, "C", 2);
   c.Return(at);
 }
 
 void LocaleconvFn(HostCall& c) {
   // lconv: ten text pointers then eight CHAR_MAX bytes; "." for the decimal point.
-  uint32_t at = Scratch(c.m) + 160;
+  uint32_t at = StaticBlock(c.m, "localeconv", 64);
   c.m.Write(at + 60, ".\0", 2);
   uint32_t pointers[10];
   for (uint32_t& p : pointers) p = at + 61;
@@ -514,22 +294,17 @@ void LocaleconvFn(HostCall& c) {
 }
 
 void StrerrorFn(HostCall& c) {
-  std::string text = std::strerror(static_cast<int>(c.Arg(0)));
-  text = text.substr(0, 120);
-  uint32_t at = Scratch(c.m);
+  std::string text = MsvcrtErrorText(static_cast<int>(c.Arg(0)));
+  uint32_t at = StaticBlock(c.m, "strerror", 96);
   c.m.Write(at, text.c_str(), text.size() + 1);
   c.Return(at);
 }
 
-void TimeFn(HostCall& c) {
-  uint32_t now = static_cast<uint32_t>(std::time(nullptr));
-  if (c.Arg(0)) c.m.PutU32(c.Arg(0), now);
-  c.Return(now);
-}
-
-void ClockFn(HostCall& c) {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - kStart);
-  c.Return(static_cast<uint32_t>(ms.count()));
+// "text: message" for errno, or just the message when text is null or empty.
+void PerrorFn(HostCall& c) {
+  std::string text = c.Arg(0) ? c.m.String(c.Arg(0), 4096) : "";
+  int number = static_cast<int>(c.m.U32(ErrnoAddress(c.m)));
+  c.m.Output(2, (text.empty() ? "" : text + ": ") + MsvcrtErrorText(number) + "\n");
 }
 
 void SrandFn(HostCall& c) { c.m.Runtime().randomState = c.Arg(0); }
@@ -538,11 +313,6 @@ void RandFn(HostCall& c) {
   uint32_t& state = c.m.Runtime().randomState;
   state = state * 214013u + 2531011u;
   c.Return((state >> 16) & 0x7FFF);
-}
-
-void GetenvFn(HostCall& c) {
-  const char* value = std::getenv(c.m.String(c.Arg(0), 32767).c_str());
-  c.Return(value ? GuestString(c.m, value) : 0);
 }
 
 void MirelStrtodFn(HostCall& c) {
@@ -574,45 +344,23 @@ const HostEntry kFunctions[] = {
     {"abort", AbortFn},
     {"atexit", AtExitFn},
     {"calloc", CallocFn},
-    {"clock", ClockFn},
-    {"fclose", FcloseFn},
-    {"feof", FeofFn},
-    {"ferror", FerrorFn},
-    {"fflush", FflushFn},
-    {"fgetc", FgetcFn},
-    {"fgets", FgetsFn},
-    {"fopen", FopenFn},
     {"fprintf", FprintfFn},
-    {"fputc", FputcFn},
-    {"fputs", FputsFn},
-    {"fread", FreadFn},
     {"fscanf", FscanfFn},
     {"free", FreeFn},
-    {"fseek", FseekFn},
-    {"ftell", FtellFn},
-    {"fwrite", FwriteFn},
-    {"getc", FgetcFn},
-    {"getchar", GetcharFn},
-    {"getenv", GetenvFn},
     {"localeconv", LocaleconvFn},
     {"malloc", MallocFn},
+    {"perror", PerrorFn},
     {"printf", PrintfFn},
-    {"putc", FputcFn},
-    {"putchar", PutcharFn},
-    {"puts", PutsFn},
     {"rand", RandFn},
     {"scanf", ScanfFn},
     {"realloc", ReallocFn},
     {"setlocale", SetlocaleFn},
-    {"setvbuf", NothingFn},
     {"signal", SignalFn},
     {"snprintf", SnprintfFn},
     {"sprintf", SprintfFn},
     {"sscanf", SscanfFn},
     {"srand", SrandFn},
     {"strerror", StrerrorFn},
-    {"time", TimeFn},
-    {"ungetc", UngetcFn},
     {"vfprintf", VfprintfFn},
     {"vprintf", VprintfFn},
     {"vsnprintf", VsnprintfFn},
@@ -625,5 +373,7 @@ const HostEntry kFunctions[] = {
 }  // namespace
 
 std::span<const HostEntry> MsvcrtFunctions() { return kFunctions; }
+
+uint32_t ErrnoAddress(Machine& m) { return Cells(m) + kErrno; }
 
 }  // namespace mirel::emu

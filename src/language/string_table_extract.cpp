@@ -30,6 +30,7 @@ bool ExtractStrings(Host& host, const std::string& name, const SourceLines& line
   int aggregateDepth = 0;  // the depth of the open aggregate initializer's brace; 0: none
   int line = 0;
   std::size_t column = 0;
+  std::string nulLines;  // the lines of literals left in place
   while (line < count) {
     const std::string& t = lines[line];
     column = t.find_first_of("/\"'#{}=", column);
@@ -53,7 +54,10 @@ bool ExtractStrings(Host& host, const std::string& name, const SourceLines& line
       LiteralEnd end = StringEnd(lines, open, count);
       if (end.finished && depth > 0 && aggregateDepth == 0) {
         std::string text = LiteralText(lines, open, end.end);
-        if (!text.empty()) {
+        if (text.find('\0') != std::string::npos) {
+          // No table entry can hold the byte: the literal would be cut there.
+          nulLines += (nulLines.empty() ? "" : ", ") + std::to_string(open.line + 1);
+        } else if (!text.empty()) {
           StringEntry e;
           e.text = e.former = text;
           e.line = open.line;
@@ -90,6 +94,9 @@ bool ExtractStrings(Host& host, const std::string& name, const SourceLines& line
       ++column;
     }
   }
+  if (!nulLines.empty())
+    InfoBox(host, Format("%s: strings holding a NUL byte are left in place (line %s)", name.c_str(),
+                         nulLines.c_str()));
   NumberEntries(entries, prefix);
   return true;
 }

@@ -86,6 +86,19 @@ int ReplaceFile(const std::string& path, const std::string& bytes) {
   return 0;
 }
 
+// The file a path names, through any symbolic links, so that saving replaces the file the link
+// points to and keeps the link.
+std::string LinkTarget(const std::string& path) {
+  std::filesystem::path at = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(at, ec); ++hops) {
+    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) break;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at.lexically_normal().string();
+}
+
 std::vector<std::string> Names(const std::vector<std::unique_ptr<RegNode>>& children) {
   std::vector<std::string> out;
   for (const auto& child : children) out.push_back(child->name);
@@ -285,15 +298,26 @@ FileRegistry::ReadResult FileRegistry::ReadFile(std::unique_ptr<RegNode>& tree) 
   stamp_ = StampOf(path_);
   std::optional<RegistryParseError> error;
   tree = ParseRegistry(bytes, error);
-  if (tree) return ReadResult::Good;
-  return KeepDamaged(bytes, *error) ? ReadResult::Damaged : ReadResult::Unreadable;
+  if (!error) return ReadResult::Good;
+  if (!KeepDamaged(bytes, *error, tree != nullptr)) return ReadResult::Unreadable;
+  return tree ? ReadResult::Salvaged : ReadResult::Damaged;
 }
 
-bool FileRegistry::KeepDamaged(const std::string& bytes, const RegistryParseError& why) {
-  std::string copy = path_ + ".bad";
+bool FileRegistry::KeepDamaged(const std::string& bytes, const RegistryParseError& why,
+                               bool salvaged) {
   size_t hash = std::hash<std::string>{}(bytes);
   if (hash == damagedHash_) return true;
-  if (int error = ReplaceFile(copy, bytes)) {
+  // Every damage keeps its own copy: "<file>.bad", then "<file>.bad.2" and on; the same damage
+  // read again keeps the copy it has.
+  std::string copy, kept;
+  bool free = false, same = false;
+  for (int n = 1; n <= kDamagedCopies && !free && !same; ++n) {
+    copy = path_ + ".bad" + (n == 1 ? "" : "." + std::to_string(n));
+    free = !FileExists(copy);
+    same = !free && ReadAll(copy, kept) && kept == bytes;
+  }
+  int error = same ? 0 : free ? ReplaceFile(copy, bytes) : EEXIST;
+  if (error) {
     error_ = error;
     problem_ = "The settings file " + path_ + " is damaged and no copy of it could be kept (" +
                std::strerror(error) + "); default settings are used and the file is left as it is.";
@@ -301,8 +325,9 @@ bool FileRegistry::KeepDamaged(const std::string& bytes, const RegistryParseErro
   }
   damagedHash_ = hash;
   problem_ = "The settings file " + path_ + " is damaged (line " + std::to_string(why.line) +
-             ": " + why.why + "); default settings are used. Its contents were kept in " + copy +
-             ".";
+             ": " + why.why + "); " +
+             (salvaged ? "the lines that could be read are used" : "default settings are used") +
+             ". Its contents were kept in " + copy + ".";
   return true;
 }
 
@@ -310,7 +335,7 @@ void FileRegistry::Refresh() {
   if (loaded_ && StampOf(path_) == stamp_) return;
   std::unique_ptr<RegNode> fresh;
   ReadResult result = ReadFile(fresh);
-  if (result != ReadResult::Good && result != ReadResult::Missing) return;  // keep what we hold
+  if (result == ReadResult::Damaged || result == ReadResult::Unreadable) return;  // keep what we hold
   root_ = std::move(fresh);
   for (const auto& change : pending_) Apply(change);
 }
@@ -332,12 +357,13 @@ bool FileRegistry::Flush() {
     case ReadResult::Damaged:
       break;  // what this program holds is the last good state, its own changes included
     case ReadResult::Good:
+    case ReadResult::Salvaged:
     case ReadResult::Missing:
       root_ = std::move(fresh);
       for (const auto& change : pending_) Apply(change);
       break;
   }
-  if (int error = ReplaceFile(path_, SerializeRegistry(*root_))) return Fail(error);
+  if (int error = ReplaceFile(LinkTarget(path_), SerializeRegistry(*root_))) return Fail(error);
   pending_.clear();
   stamp_ = StampOf(path_);
   return true;

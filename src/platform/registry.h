@@ -105,11 +105,15 @@ class FileRegistry : public Registry {
   void Apply(const RegChange& change);
   // Reads the file again when another program replaced it, keeping this store's own changes.
   void Refresh();
-  enum class ReadResult { Good, Missing, Damaged, Unreadable };
-  // Reads the file into a fresh tree. A damaged file's bytes are kept in "<file>.bad"; when that
-  // copy cannot be made the file counts as unreadable, so that it is never overwritten.
+  // Salvaged: damaged, but the lines that could be read are in the tree.
+  enum class ReadResult { Good, Missing, Salvaged, Damaged, Unreadable };
+  // The most copies of damaged files kept beside the file.
+  static constexpr int kDamagedCopies = 99;
+  // Reads the file into a fresh tree. A damaged file's bytes are kept in "<file>.bad" (or the
+  // next free "<file>.bad.<n>"); when no copy can be made the file counts as unreadable, so that
+  // it is never overwritten.
   ReadResult ReadFile(std::unique_ptr<RegNode>& tree);
-  bool KeepDamaged(const std::string& bytes, const RegistryParseError& why);
+  bool KeepDamaged(const std::string& bytes, const RegistryParseError& why, bool salvaged);
 
   // Identity of the file last read or written, to notice another program's save.
   struct Stamp {

@@ -232,9 +232,10 @@ std::unique_ptr<RegNode> ParseRegistry(std::string_view text,
   RegNode* key = nullptr;
   bool sawFormat = false, sawEnd = false;
   int lineNumber = 0;
+  // The first fault is told; the lines after it are still read, so that one bad line costs no
+  // more than itself (the values of a key whose line is bad go with it).
   auto fail = [&](const char* why) {
-    error = RegistryParseError{lineNumber, why};
-    return nullptr;
+    if (!error) error = RegistryParseError{lineNumber, why};
   };
   size_t pos = 0;
   std::vector<std::string> path;
@@ -246,35 +247,48 @@ std::unique_ptr<RegNode> ParseRegistry(std::string_view text,
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
-    if (sawEnd) return fail("text after the end line");
-    if (line.find('\0') != std::string_view::npos) return fail("a zero byte");
     if (!sawFormat) {
-      if (line != kFormatLine) return fail("not a settings file of this version");
+      if (line != kFormatLine) {
+        fail("not a settings file of this version");
+        return nullptr;
+      }
       sawFormat = true;
+      continue;
+    }
+    if (sawEnd) fail("text after the end line");
+    if (line.find('\0') != std::string_view::npos) {
+      fail("a zero byte");
     } else if (line == kEndLine) {
       sawEnd = true;
     } else if (line.front() == '[') {
-      if (line.size() < 3 || line.back() != ']') return fail("a broken key line");
       path.clear();
-      if (!AppendKeyPath(line.substr(1, line.size() - 2), path)) return fail("a bad key name");
-      key = root->Make(path);
+      key = nullptr;
+      if (line.size() < 3 || line.back() != ']') fail("a broken key line");
+      else if (!AppendKeyPath(line.substr(1, line.size() - 2), path)) fail("a bad key name");
+      else key = root->Make(path);
     } else {
       size_t equal = line.find('=');
       // An empty value may have lost its blank after "=" to an editor.
       bool emptyValue = equal + 1 == line.size();
+      std::string_view valueText =
+          emptyValue || equal == std::string_view::npos ? std::string_view() : line.substr(equal + 2);
       if (equal == std::string_view::npos || equal == 0 || line[equal - 1] != ' ' ||
           (!emptyValue && line[equal + 1] != ' '))
-        return fail("a line that is neither a key nor \"name = value\"");
-      if (!key) return fail("a value before the first key");
-      std::string_view valueText = emptyValue ? std::string_view() : line.substr(equal + 2);
-      if (!Unescape(line.substr(0, equal - 1), name) || !Unescape(valueText, value))
-        return fail("a bad escape");
-      key->SetValue(name, value);
+        fail("a line that is neither a key nor \"name = value\"");
+      else if (!key) fail("a value before the first key");
+      else if (!Unescape(line.substr(0, equal - 1), name) || !Unescape(valueText, value))
+        fail("a bad escape");
+      else key->SetValue(name, value);
     }
+  }
+  if (!sawFormat) {
+    ++lineNumber;
+    fail("not a settings file of this version");
+    return nullptr;
   }
   if (!sawEnd) {
     ++lineNumber;
-    return fail("the file ends early");
+    fail("the file ends early");
   }
   return root;
 }

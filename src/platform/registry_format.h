@@ -57,7 +57,8 @@ struct RegistryParseError {
   int line;
   std::string why;
 };
-// The tree of a file's text, or the first fault found.
+// The tree of a file's text and the first fault found (error), if any. A fault costs only its
+// line (a bad key line, the key's values too); nullptr when the text is no settings file at all.
 std::unique_ptr<RegNode> ParseRegistry(std::string_view text,
                                        std::optional<RegistryParseError>& error);
 

@@ -336,7 +336,7 @@ int RunBrowseInfo(BuildContext& c, const std::string& outputFile) {
   switches.Defines = p.current.Defines;
   std::string line = QuoteCommandArgument(p.compilerRoot + "/bin/indexgen") + " " +
                      QuoteCommandArgument("-Fo" + outputFile) + " " +
-                     CompilerSwitches(switches) + " " + QuoteCommandArgument(doc->name);
+                     CompilerSwitches(switches, QuoteCommandArgument) + " " + QuoteCommandArgument(doc->name);
   if (RunHidden(p.host, line) != 0) {
     StatusText(p.host, "Errors during compilation");
     return 0;

@@ -72,8 +72,8 @@ int MakefileWriter::Write(const std::string& path) {
   const std::string& root = p_.compilerRoot;
   out_ << FormatText(10, r_.name.c_str());
   out_ << "CFLAGS=" << CompilerSwitches(r_) << "\n";
-  out_ << "CC=" << JoinPath(root, "bin/vot") << "\n";
-  out_ << "LINKER=" << JoinPath(root, "bin/votlnk") << "\n";
+  out_ << "CC=" << MakeWord(JoinPath(root, "bin/vot")) << "\n";
+  out_ << "LINKER=" << MakeWord(JoinPath(root, "bin/votlnk")) << "\n";
   if (!WriteObjectList()) return 0;
   bool fortran = false;
   for (const auto& file : r_.files)
@@ -82,7 +82,7 @@ int MakefileWriter::Write(const std::string& path) {
     AddLibrary(p_, r_, "libf77.lib");
     out_ << "\nFFLAGS=" << FortranSwitches(r_.FortranFlags) << "\n";
   }
-  out_ << "\nLIBS=" << r_.Libraries << "\n";
+  out_ << "\nLIBS=" << MakeWords(r_.Libraries) << "\n";
   WriteTarget();
   WriteRules();
   out_ << "\nlink:\n" << LinkCommand() << "\n";
@@ -144,20 +144,20 @@ void MakefileWriter::WriteTarget() {
   if (BaseName(exe).find('.') == std::string::npos) exe += OutputExtension(r_.CompilerFlags);
   // A library is archived under the name the target line gives it.
   if (r_.CompilerFlags & kStaticLibrary) exe = exe.substr(0, exe.rfind('.')) + ".lib";
-  out_ << "\n" << exe << ":\t$(OBJS) Makefile\n" << LinkCommand();
+  out_ << "\n" << MakeWord(exe) << ":\t$(OBJS) Makefile\n" << LinkCommand();
 }
 
 std::string MakefileWriter::LinkCommand() {
   int f = r_.CompilerFlags;
-  const std::string& exe = r_.Exe;
+  std::string exe = MakeWord(r_.Exe);
   if (f & kStaticLibrary)
-    return Format("\t%s /OUT:%s $(OBJS)\n", JoinPath(p_.compilerRoot, "bin/votlib").c_str(),
+    return Format("\t%s /OUT:%s $(OBJS)\n", MakeWord(JoinPath(p_.compilerRoot, "bin/votlib")).c_str(),
                   exe.c_str());
   std::string s;
   if (f & kNoDebugInfoInLink) s += " -s";
   if (f & kDll) {
     s += " -dll";
-    if (!r_.dllEntry.empty() && r_.dllEntry != "LibMain") s += " -entry " + r_.dllEntry;
+    if (!r_.dllEntry.empty() && r_.dllEntry != "LibMain") s += " -entry " + MakeWord(r_.dllEntry);
   } else if (f & kConsoleApplication) {
     s += " -subsystem console";
   } else {
@@ -165,9 +165,9 @@ std::string MakefileWriter::LinkCommand() {
       p_.host.ShowBox(Text(3981), Text(61), BoxIcon::Warning);
     s += " -subsystem windows";
   }
-  size_t dot = exe.rfind('.');
-  if ((f & kMapFile) && dot != std::string::npos) s += " -map " + exe.substr(0, dot) + ".map";
-  if (!r_.LinkerArgs.empty()) s += " " + r_.LinkerArgs;
+  size_t dot = r_.Exe.rfind('.');
+  if ((f & kMapFile) && dot != std::string::npos) s += " -map " + MakeWord(r_.Exe.substr(0, dot) + ".map");
+  if (!r_.LinkerArgs.empty()) s += " " + MakeWords(r_.LinkerArgs);
   if (f & kNoUnderscores) s += " -nounderscores";
   return Format("\t$(LINKER) %s -o %s $(OBJS) $(LIBS)\n", s.c_str(), exe.c_str());
 }
@@ -181,7 +181,8 @@ void MakefileWriter::WriteRules() {
     if (BaseName(file).find('.') == std::string::npos) continue;
     p_.host.ShowProgress(title, Format("Processing %s", ToLower(file).c_str()), ++step, range);
     if (const FileProcessor* rule = FindFileProcessor(r_, file)) {
-      out_ << rule->output << ":\t" << rule->input << "\n\t" << rule->command << "\n";
+      out_ << MakeWord(rule->output) << ":\t" << MakeWord(rule->input) << "\n\t"
+           << MakeCommand(rule->command) << "\n";
       continue;
     }
     if (ext == "h" || ext == "obj" || ext == "res" || ext == "def") continue;
@@ -278,6 +279,28 @@ bool KeepHandWrittenMakefile(Projects& projects, const std::string& path) {
   return true;
 }
 
+// Every text the makefile is written with must fit on one of its lines; false after reporting
+// the first that does not.
+bool AllOnOneLine(Projects& projects, const ProjectRecord& r) {
+  std::vector<std::pair<const char*, const std::string*>> texts = {
+      {"the compiler root", &projects.compilerRoot}, {"the project name", &r.name},
+      {"the sources directory", &r.SourcesDir},      {"the make directory", &r.make->MakeDir},
+      {"the include directories", &r.Includes},      {"the defines", &r.Defines},
+      {"the libraries", &r.Libraries},                {"the linker arguments", &r.LinkerArgs},
+      {"the output file", &r.Exe},                    {"the DLL entry", &r.dllEntry}};
+  for (const auto& file : r.files) texts.push_back({"a file name", &file});
+  for (const auto& rule : r.fileProcessors)
+    for (const std::string* text : {&rule.input, &rule.command, &rule.output})
+      texts.push_back({"a file processor", text});
+  for (const auto& [what, text] : texts) {
+    if (FitsOnOneLine(*text)) continue;
+    ErrorBox(projects.host,
+             Format("A line break cannot be written into the makefile (in %s)", what));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int GenerateMakefile(Projects& projects) {
@@ -287,6 +310,7 @@ int GenerateMakefile(Projects& projects) {
   if (!r.make && !EnsureProjectDefaults(projects, r)) return 0;
   if (r.make->MakeDir.empty() && !EnsureMakeDirectory(projects, r)) return 0;
   if (!CheckDirectories(projects, r.make->MakeDir, true)) return 0;
+  if (!AllOnOneLine(projects, r)) return 0;
   std::string path = JoinPath(r.make->MakeDir, "Makefile");
   if (projects.seams.closeDocument) projects.seams.closeDocument(path);
   if (!KeepHandWrittenMakefile(projects, path)) return 0;
@@ -296,7 +320,7 @@ int GenerateMakefile(Projects& projects) {
 
 int ReplaceLibsLine(Projects& projects) {
   ProjectRecord& r = projects.current;
-  if (!r.make) return 0;
+  if (!r.make || !FitsOnOneLine(r.Libraries)) return 0;
   std::string path = JoinPath(r.make->MakeDir, "Makefile");
   std::string copy = JoinPath(r.make->MakeDir, "tt88$$$.tmp");
   std::ifstream in(path, std::ios::binary);
@@ -307,7 +331,7 @@ int ReplaceLibsLine(Projects& projects) {
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("LIBS=", 0) == 0) {
-      line = "LIBS=" + r.Libraries;
+      line = "LIBS=" + MakeWords(r.Libraries);
       ++replaced;
     }
     out << line << (in.eof() ? "" : "\n");

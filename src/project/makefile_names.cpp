@@ -1,8 +1,10 @@
 #include "project/makefile_names.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace mirel {
 
@@ -23,17 +25,37 @@ constexpr Switch kTrailingSwitches[] = {
     {kAnsiCOnly, " -ansic"},
 };
 constexpr char kFortranLetters[] = "uURracgC";
+// What the shell, or make in a name, would read as more than a character of the word.
+constexpr char kShellSyntax[] = " \t!\"#&'()*;<>?[\\]^`{|}~";
 
 }  // namespace
 
-std::string MakeWord(const std::string& text) {
+std::string MakeWord(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == ' ') out += '\\';
+    if (c == '$') {
+      out += "\\$$";
+      continue;
+    }
+    if (c != '\0' && std::strchr(kShellSyntax, c)) out += '\\';
     out += c;
   }
   return out;
 }
+
+std::string MakeWords(std::string_view text) {
+  std::string out;
+  for (const auto& word : SplitCommandLine(text)) out += (out.empty() ? "" : " ") + MakeWord(word);
+  return out;
+}
+
+std::string MakeCommand(std::string_view text) {
+  std::string out;
+  for (char c : text) out += c == '$' ? std::string("$$") : std::string(1, c);
+  return out;
+}
+
+bool FitsOnOneLine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
 std::string LowerBaseName(const std::string& file) { return ToLower(BaseName(file)); }
 
@@ -74,14 +96,14 @@ std::vector<std::string> IncludeDirectories(const std::string& includes) {
   return dirs;
 }
 
-std::string IncludeSwitches(const std::string& includes) {
+std::string IncludeSwitches(const std::string& includes, WordQuote quote) {
   std::string out;
-  for (const auto& dir : IncludeDirectories(includes)) out += "-I" + MakeWord(dir) + " ";
+  for (const auto& dir : IncludeDirectories(includes)) out += quote("-I" + dir) + " ";
   return out;
 }
 
-std::string CompilerSwitches(const ProjectRecord& project) {
-  std::string out = IncludeSwitches(project.Includes);
+std::string CompilerSwitches(const ProjectRecord& project, WordQuote quote) {
+  std::string out = IncludeSwitches(project.Includes, quote);
   // Each define ends at the first ";" of what is left, else its first ",", else its first blank.
   std::string defines = project.Defines;
   while (!defines.empty()) {
@@ -90,7 +112,7 @@ std::string CompilerSwitches(const ProjectRecord& project) {
     if (end == std::string::npos) end = defines.find(' ');
     std::string define = defines.substr(0, end);
     defines = end == std::string::npos ? "" : defines.substr(end + 1);
-    if (!define.empty()) out += "-D" + define + " ";
+    if (!define.empty()) out += quote("-D" + define) + " ";
   }
   int f = project.CompilerFlags;
   for (const auto& s : kLeadingSwitches)

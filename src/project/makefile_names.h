@@ -1,15 +1,27 @@
 #pragma once
 // The names and switches a makefile is written with.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/project_record.h"
 
 namespace mirel {
 
-// text as one word for make and for the shell that runs its commands: each blank escaped with a
-// backslash (make takes quotes as part of a name).
-std::string MakeWord(const std::string& text);
+// text as one word for make and for the shell that runs its commands: "$" doubled so that make
+// expands nothing, and "$", blanks and whatever else the shell reads as syntax escaped with a
+// backslash (make takes quotes as part of a name). A name with such characters may not be found
+// by make, but nothing in it is run.
+std::string MakeWord(std::string_view text);
+// Text of several words (split as a command line is, double quotes grouping), each a MakeWord.
+std::string MakeWords(std::string_view text);
+// A command the user gave for make to run: "$" doubled, so that make hands it to the shell as
+// it was typed.
+std::string MakeCommand(std::string_view text);
+// No line break: a makefile line cannot hold one.
+bool FitsOnOneLine(std::string_view text);
+// How a switch is written: MakeWord in a makefile, QuoteCommandArgument in a command line.
+using WordQuote = std::string (*)(std::string_view);
 // The base name, lower-cased.
 std::string LowerBaseName(const std::string& file);
 // The base name, lower-cased, with its last extension replaced by ext (ext appended when there
@@ -26,9 +38,9 @@ std::string RuleExtension(const std::string& file);
 // The ";"-separated include directories, empty ones left out.
 std::vector<std::string> IncludeDirectories(const std::string& includes);
 // "-I<dir> " for each include directory.
-std::string IncludeSwitches(const std::string& includes);
+std::string IncludeSwitches(const std::string& includes, WordQuote quote = MakeWord);
 // CFLAGS: the include directories, the defines and the switches of CompilerFlags.
-std::string CompilerSwitches(const ProjectRecord& project);
+std::string CompilerSwitches(const ProjectRecord& project, WordQuote quote = MakeWord);
 // FFLAGS: " -<letter>" for each bit of FortranFlags.
 std::string FortranSwitches(int fortranFlags);
 

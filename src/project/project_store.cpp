@@ -1,5 +1,7 @@
 #include "project/project_store.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "project/project_lifecycle.h"
@@ -13,7 +15,6 @@ namespace {
 constexpr unsigned kNameValue = 283, kPrjFiles = 4137, kUserCount = 4138, kCmsDirectory = 4140,
                    kPutOptions = 4141, kGetOptions = 4142, kFileOptions = 4143,
                    kLockOptions = 4144, kUsersOptions = 4145;
-constexpr std::size_t kProjectKeyNameLength = 50;
 
 // Writes one value after another; the first failure (already reported) stops the rest.
 struct Writes {
@@ -74,6 +75,40 @@ bool ParseFileProcessor(const std::string& text, FileProcessor& out) {
   out = {text.substr(0, first), text.substr(first + 1, last - first - 1), text.substr(last + 1)};
   return true;
 }
+
+// Counted entries of a project key. Each entry is a value of its own, so no count can exceed the
+// values the key holds; a count beyond that, or one whose entries are missing, is reported once
+// and what the key holds is read.
+class CountedEntries {
+ public:
+  CountedEntries(Projects& p, SettingsStore& s)
+      : p_(p), s_(s), limit_(static_cast<int>(std::min<std::size_t>(s.ValueCount(), INT_MAX))) {}
+  int Count(const std::string& count) {
+    int n = s_.ReadNumber(count, 0);
+    if (n >= 0 && n <= limit_) return n;
+    Report(count);
+    return std::clamp(n, 0, limit_);
+  }
+  // An entry of count; false (reported) when it is missing.
+  bool Read(const std::string& count, const std::string& name, std::string& text) {
+    if (s_.ReadString(name, text)) return true;
+    Report(count);
+    return false;
+  }
+
+ private:
+  void Report(const std::string& count) {
+    if (reported_) return;
+    reported_ = true;
+    ErrorBox(p_.host, Format("The project %s is damaged: the count %s does not agree with the "
+                             "entries stored",
+                             p_.current.name.c_str(), count.c_str()));
+  }
+  Projects& p_;
+  SettingsStore& s_;
+  int limit_;
+  bool reported_ = false;
+};
 
 struct OpenProjectKey {
   SettingsStore store;
@@ -196,26 +231,31 @@ int LoadProjectFiles(Projects& projects) {
   SettingsStore& s = key.store;
   r.files.Clear();
   r.dependencies.clear();
-  int count = s.ReadNumberById(kPrjFiles, 0);
+  CountedEntries counted(projects, s);
+  const std::string filesCount = Text(kPrjFiles), usersCount = Text(kUserCount);
+  int count = counted.Count(filesCount);
   for (int i = 1; i <= count; ++i) {
     std::string file;
-    if (!s.ReadString(Format("File%d", i), file)) continue;
+    if (!counted.Read(filesCount, Format("File%d", i), file)) break;
     r.files.Add(file);
     // The dependencies belong to the file stored under the same number.
     DependencyEntry entry{file, {}};
-    int deps = s.ReadNumber(Format("File%dDependencies", i), 0);
+    std::string depsCount = Format("File%dDependencies", i);
+    int deps = counted.Count(depsCount);
     for (int k = 1; k <= deps; ++k) {
       std::string dep;
-      if (s.ReadString(Format("File%dDependencies%d", i, k), dep)) entry.dependsOn.Add(dep);
+      if (!counted.Read(depsCount, Format("File%dDependencies%d", i, k), dep)) break;
+      entry.dependsOn.Add(dep);
     }
     if (!entry.dependsOn.empty()) r.dependencies.push_back(std::move(entry));
   }
   CmsPreferences& c = r.cms;
   c.users.Clear();
-  int users = s.ReadNumberById(kUserCount, 0);
+  int users = counted.Count(usersCount);
   for (int i = 1; i <= users; ++i) {
     std::string user;
-    if (s.ReadString(Format("User%d", i), user)) c.users.Add(user);
+    if (!counted.Read(usersCount, Format("User%d", i), user)) break;
+    c.users.Add(user);
   }
   s.ReadStringById(kCmsDirectory, r.cmsDirectory);
   c.putOptions = s.ReadNumberById(kPutOptions, c.putOptions);

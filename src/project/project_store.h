@@ -20,7 +20,10 @@ int SaveProjectFiles(Projects& projects, int parts);
 // The CMS user name, kept apart in the project key.
 int SaveCmsUserName(Projects& projects);
 
-// The project list from the subkeys of the IDE key (names of at most 50 characters).
+// The longest project name the project list is rebuilt with.
+inline constexpr std::size_t kProjectKeyNameLength = 50;
+// The project list from the subkeys of the IDE key (names of at most kProjectKeyNameLength
+// characters).
 void RebuildProjectList(Projects& projects);
 
 // "Projects", "Project%d" and "CurrentProject" in the IDE key, and opening the current project

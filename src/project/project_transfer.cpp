@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/paths.h"
+#include "project/imported_paths.h"
+#include "project/makefile_names.h"
 #include "project/project_lifecycle.h"
+#include "project/project_store.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
 
@@ -49,6 +53,35 @@ std::string LastComponent(const std::string& path) {
   return sep == std::string::npos ? path : path.substr(sep + 1);
 }
 
+enum class ValueKind { Path, IncludeList, Libraries, OpenFile, FileProcessor, Other };
+
+// prefix, digits, then suffix, and nothing more.
+bool IsNumbered(std::string_view name, std::string_view prefix, std::string_view suffix = {}) {
+  if (name.size() <= prefix.size() + suffix.size() || !EqualNoCase(name.substr(0, prefix.size()), prefix))
+    return false;
+  name.remove_prefix(prefix.size());
+  size_t digits = name.find_first_not_of("0123456789");
+  if (digits == 0) return false;
+  return digits == std::string_view::npos ? suffix.empty() : EqualNoCase(name.substr(digits), suffix);
+}
+
+ValueKind KindOfValue(const std::string& name) {
+  for (const char* path : {"SourcesDir", "ErrorFile", "Exe", "DbgExeName", "DbgDir", "CurrentFile"})
+    if (EqualNoCase(name, path)) return ValueKind::Path;
+  if (EqualNoCase(name, Text(4140))) return ValueKind::Path;
+  if (IsNumbered(name, "File")) return ValueKind::Path;
+  // "File<n>Dependencies<k>", one of the files file n includes ("File<n>Dependencies" counts them).
+  size_t deps = ToLower(name).find("dependencies");
+  if (deps != std::string::npos && IsNumbered(name.substr(0, deps), "File") &&
+      IsNumbered(name.substr(deps), "Dependencies"))
+    return ValueKind::Path;
+  if (EqualNoCase(name, "Includes")) return ValueKind::IncludeList;
+  if (EqualNoCase(name, "Libraries")) return ValueKind::Libraries;
+  if (IsNumbered(name, "OpenFile")) return ValueKind::OpenFile;
+  if (IsNumbered(name, "FileProcessor")) return ValueKind::FileProcessor;
+  return ValueKind::Other;
+}
+
 // Reads the lines after the key and stores them; false (key values kept so far) on a line the
 // import refuses.
 class Importer {
@@ -64,13 +97,14 @@ class Importer {
     size_t valueStart = nameEnd == std::string::npos ? line.size()
                                                       : line.find_first_not_of(" \t", nameEnd);
     std::string text = valueStart == std::string::npos ? "" : line.substr(valueStart, kValueLength);
-    if (name == "ProjectPath") {
+    // The store finds value names without regard to case, so they are matched that way here.
+    if (EqualNoCase(name, "ProjectPath")) {
       if (!havePath_) oldPath_ = ToLower(text);
       havePath_ = true;
       text = newDir_;
-    } else if (name == "Name") {
+    } else if (EqualNoCase(name, "Name")) {
       text = text.substr(0, kNameValueLength);
-    } else if (name == "MakeDir") {
+    } else if (EqualNoCase(name, "MakeDir")) {
       // Only a directory right below the new project directory is made. The new name is final:
       // replacing the old path in it again would nest it when the new directory lies below.
       std::string last = LastComponent(text);
@@ -78,24 +112,98 @@ class Importer {
       text = JoinPath(newDir_, last);
       std::error_code ec;
       std::filesystem::create_directory(text, ec);
-    } else if (name == "MakeName") {
+    } else if (EqualNoCase(name, "MakeName")) {
       text = JoinPath(p_.compilerRoot, "bin/make");
-    } else if (name == "Includes" &&
+    } else if (EqualNoCase(name, "Includes") &&
                (EndsWithNoCase(text, "/vot/include") || EndsWithNoCase(text, "\\vot\\include"))) {
       text = JoinPath(p_.compilerRoot, "include");
-    } else {
-      text = ReplaceAllNoCase(text, oldPath_, newDir_);
+    } else if (!ConfinePaths(name, text)) {
+      return 0;
     }
     return p_.registry.WriteValue(key_, name, text) ? 1 : -1;
   }
 
  private:
+  std::string Confine(const std::string& path) const {
+    return ConfineImportedPath(path, oldPath_, newDir_);
+  }
+  // Each path a value names placed by the import rule; any other value has the old project path
+  // replaced. False when a path leaves nothing usable.
+  bool ConfinePaths(const std::string& name, std::string& text) const {
+    if (text.empty()) return true;
+    switch (KindOfValue(name)) {
+      case ValueKind::Path:
+        text = Confine(text);
+        return !text.empty();
+      case ValueKind::IncludeList: {
+        std::string out;
+        for (const auto& entry : IncludeDirectories(text))
+          out += (out.empty() ? "" : ";") + MovedBelow(entry, oldPath_, newDir_).value_or(entry);
+        text = out;
+        return true;
+      }
+      case ValueKind::Libraries: {
+        std::istringstream words(text);
+        std::string word, out;
+        while (words >> word) {
+          bool isPath = word.find_first_of("/\\") != std::string::npos;
+          out += (out.empty() ? "" : " ") + (isPath ? Confine(word) : word);
+        }
+        text = out;
+        return true;
+      }
+      case ValueKind::OpenFile: {
+        bool quoted = text[0] == '"';
+        size_t end = quoted ? text.find('"', 1) : text.find(' ');
+        if (end == std::string::npos) end = text.size();
+        std::string file = Confine(text.substr(quoted, end - quoted));
+        text = "\"" + file + "\"" + text.substr(std::min(end + quoted, text.size()));
+        return !file.empty();
+      }
+      case ValueKind::FileProcessor: {
+        size_t first = text.find('#'), last = text.rfind('#');
+        if (first == std::string::npos || first == last) return true;
+        std::string input = Confine(text.substr(0, first)), output = Confine(text.substr(last + 1));
+        text = input + text.substr(first, last + 1 - first) + output;
+        return !input.empty() && !output.empty();
+      }
+      case ValueKind::Other:
+        text = ReplaceAllNoCase(text, oldPath_, newDir_);
+        return true;
+    }
+    return true;
+  }
+
   Projects& p_;
   RegKey key_;
   std::string newDir_;
   std::string oldPath_;
   bool havePath_ = false;
 };
+
+// A project the store holds under name, whatever its case, is replaced only when the user
+// agrees; false when it stays.
+bool MakeRoomFor(Projects& projects, const std::string& name) {
+  SettingsStore store(projects.registry, projects.host);
+  if (!store.Open()) return false;
+  std::string existing;
+  for (const auto& project : store.SubkeyNames())
+    if (EqualNoCase(project, name)) existing = project;
+  store.Close();
+  if (existing.empty()) return true;
+  if (!AskYesNo(projects.host, Format("A project named '%s' exists already. Replace it with the "
+                                      "imported project '%s'?",
+                                      existing.c_str(), name.c_str())))
+    return false;
+  if (EqualNoCase(projects.current.name, existing)) SaveAndCloseProject(projects);
+  projects.list.Remove(existing);
+  Registry& reg = projects.registry;
+  if (!reg.DeleteKey(kCurrentUser, ProjectKeyPath(existing))) {
+    ErrorBox(projects.host, Format("Error %d writing to the registry", reg.LastError()));
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -148,6 +256,13 @@ std::string ImportProject(Projects& projects, const std::string& file) {
     ErrorBox(host, 4584);
     return "";
   }
+  if (name.size() > kProjectKeyNameLength) {
+    ErrorBox(host, Format("The project name %s is too long: names of at most %d characters can be "
+                          "kept",
+                          name.c_str(), static_cast<int>(kProjectKeyNameLength)));
+    return "";
+  }
+  if (!MakeRoomFor(projects, name)) return "";
   std::string newDir = DirName(AbsolutePath(file));
   projects.SetCurrentDir(newDir);
   Registry& reg = projects.registry;

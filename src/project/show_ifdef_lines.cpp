@@ -14,7 +14,7 @@ int RunShowIfdefLines(Projects& projects, const std::string& source, const std::
   switches.Includes = projects.current.Includes;
   switches.Defines = projects.current.Defines;
   std::string line = QuoteCommandArgument(JoinPath(projects.compilerRoot, "bin/indexgen")) + " " +
-                     CompilerSwitches(switches) + QuoteCommandArgument("-I" + includeDir) + " -showifdeflines " +
+                     CompilerSwitches(switches, QuoteCommandArgument) + QuoteCommandArgument("-I" + includeDir) + " -showifdeflines " +
                      QuoteCommandArgument("-Fo" + output) + " " + QuoteCommandArgument(source);
   return RunHidden(projects.host, line) == 0 ? 1 : 0;
 }

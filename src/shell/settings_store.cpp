@@ -130,4 +130,6 @@ int SettingsStore::DeleteSubkey(std::string_view name) {
 
 std::vector<std::string> SettingsStore::SubkeyNames() { return registry_.SubkeyNames(mirel_); }
 
+std::size_t SettingsStore::ValueCount() { return registry_.ValueNames(current_).size(); }
+
 }  // namespace mirel

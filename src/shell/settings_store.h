@@ -53,6 +53,8 @@ class SettingsStore {
   int DeleteSubkey(std::string_view name);
   // The subkeys of "Mirel" in the order of creation.
   std::vector<std::string> SubkeyNames();
+  // How many values the current key holds.
+  std::size_t ValueCount();
 
   // A write succeeded since this store was made.
   bool settingsWritten() const { return written_; }

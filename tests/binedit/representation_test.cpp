@@ -34,8 +34,9 @@ TEST(Representation, RowsOffsetsAndCharacters) {
   EXPECT_EQ(FormatValues(Representation::UnsignedShort, true, "\x01\x02\x03", 16), " 201 ");
   EXPECT_EQ(FormatChars(row), "ABCDEFGH..ijklmn");
   EXPECT_EQ(FormatOffset(0x1234, true), "   1234");
-  EXPECT_EQ(FormatOffset(0x123456789, true), "3456789");
-  EXPECT_EQ(FormatOffset(12345678, false), "2345678");
+  // Offsets beyond seven digits are shown whole, not cut to look like small ones.
+  EXPECT_EQ(FormatOffset(0x10000010, true), "10000010");
+  EXPECT_EQ(FormatOffset(12345678, false), "12345678");
   EXPECT_EQ(ReverseBits(1), 0x80000000u);
   Representation r;
   EXPECT_TRUE(RepresentationByName("bit inversed", r));

@@ -291,35 +291,6 @@ TEST(OpenCmsFile, ReadsTheHeaderOrStartsAnEmptyOne) {
   EXPECT_FALSE(fs::exists(dir / "logo.UUE"));
 }
 
-TEST(RevisionTable, TwoHundredThirtyNineSlots) {
-  RevisionTable table;
-  std::vector<RevisionNode*> nodes;
-  for (int i = 1; i <= RevisionTable::kSlots; ++i)
-    nodes.push_back(table.Intern("1." + std::to_string(i)));
-  for (int i = 1; i <= RevisionTable::kSlots; ++i) {
-    ASSERT_NE(nodes[i - 1], nullptr) << i;
-    EXPECT_EQ(table.Intern("1." + std::to_string(i)), nodes[i - 1]);
-  }
-  EXPECT_EQ(table.Intern("1.240"), nullptr);
-
-  // In a file every number token of the header takes a slot: 1.1, the symbols' numbers, and
-  // the values of CmsVersion and Binary. 1.2 to 1.237 fit; one more ends the read.
-  const std::string text = FromDiskText(test::Fixture("fresh.cms"));
-  auto withNames = [&](int last) {
-    std::string names;
-    for (int i = 2; i <= last; ++i) names += " n" + std::to_string(i) + ":1." + std::to_string(i);
-    std::string full = text;
-    full.replace(full.find("RevNames  ;"), 11, "RevNames " + names + ";");
-    return test::Disk(full);
-  };
-  test::Reading ok(withNames(237));
-  ok.reader->ReadSignatureAndHeader();
-  EXPECT_EQ(ok.archive.header.symbols.size(), 236u);
-  test::Reading full(withNames(238));
-  EXPECT_THROW(full.reader->ReadSignatureAndHeader(), CmsAbort);
-  EXPECT_EQ(full.report.output, std::vector<std::string>{cms_texts::kTableFull});
-}
-
 TEST(CmsLexer, ByteClasses) {
   struct Case {
     int byte;

@@ -1,6 +1,12 @@
 // Put, get, locks, names and the operation log on real files in a scratch directory.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +17,9 @@
 #include "cms/cms_oplog.h"
 #include "cms/cms_put.h"
 #include "cms/cms_session.h"
+#include "cms/cms_texts.h"
+#include "cms/cms_writer.h"
+#include "cms/text_mode.h"
 #include "diff/text_lines.h"
 #include "platform/scripted_host.h"
 #include "shell/catalogue.h"
@@ -104,6 +113,89 @@ TEST_F(CmsOps, EveryRevisionOfTrunkAndBranchesComesBackByteForByte) {
   }
   EXPECT_EQ(Get(joe, ""), steps.back().text);
   EXPECT_EQ(joe.errors, 0);
+}
+
+// An archive of revisions 1.1 to 1.<count>: revision 1.k holds the lines "1" to "k".
+std::string LongHistory(int count) {
+  CmsArchive archive;
+  CmsHeader& h = archive.header;
+  RevisionNode* above = nullptr;
+  for (int k = count; k >= 1; --k) {
+    RevisionNode* node = archive.table.Add("1." + std::to_string(k));
+    node->date = "2020.1.1.0.0." + std::to_string(k);
+    node->author = "joe";
+    node->state = "Exp";
+    (above ? above->next : h.head) = node;
+    above = node;
+  }
+  CmsWriter out;
+  WriteHeader(out, h);
+  WriteRevisionRecords(out, h);
+  WriteNewDescription(out, "");
+  std::string head;
+  for (int k = 1; k <= count; ++k) head += std::to_string(k) + "\n";
+  WriteTextSection(out, h.head->number, "", head);
+  for (int k = count - 1; k >= 1; --k)
+    WriteTextSection(out, "1." + std::to_string(k), "", "d" + std::to_string(k + 1) + " 1\n");
+  return ToDiskText(out.text());
+}
+
+std::string Lines(int count) {
+  std::string text;
+  for (int k = 1; k <= count; ++k) text += std::to_string(k) + "\n";
+  return text;
+}
+
+TEST_F(CmsOps, ThousandsOfRevisionsReadAndWrite) {
+  ASSERT_TRUE(WriteFileBytes((dir / "CMS" / "main.c").string(), LongHistory(1999)));
+  ASSERT_TRUE(Put(joe, Lines(2000)));
+  EXPECT_NE(Archive().find("Head     1.2000;"), std::string::npos);
+  for (int k : {1, 239, 2000}) EXPECT_EQ(Get(joe, "1." + std::to_string(k)), Lines(k)) << k;
+  ASSERT_TRUE(Put(joe, Lines(2001)));
+  EXPECT_EQ(Get(joe, "1.1000"), Lines(1000));
+  EXPECT_EQ(joe.errors, 0);
+}
+
+bool SaidPart(const CmsSession& s, const std::string& part) {
+  for (const auto& l : s.output)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(CmsOps, ADamagedArchiveIsRefusedByEveryWriteAndLeftAsItIs) {
+  ASSERT_TRUE(Put(joe, "a\nx\nb\n"));
+  ASSERT_TRUE(Put(joe, "a\nb\n"));
+  ASSERT_TRUE(Put(joe, "a\nb\nc\n"));
+  const std::string whole = ReadFileBytes((dir / "CMS" / "main.c").string()).value();
+  const size_t script = whole.find("a1 1\r\nx");  // 1.1 against 1.2, the last section
+  ASSERT_NE(script, std::string::npos);
+  std::string flipped = whole;
+  flipped[script + 3] = '3';
+  const std::string damaged[] = {
+      whole.substr(0, whole.size() - 6),                       // truncated inside a script
+      whole.substr(0, whole.find("\r\n\r\n\r\n1.2\r\nLog")),  // sections lost
+      whole + "1.9\r\nLog\r\n@@\r\nText\r\n@@\r\n",             // a section too many
+      flipped,                                                  // a count changed
+  };
+  for (const std::string& bytes : damaged) {
+    ASSERT_TRUE(WriteFileBytes((dir / "CMS" / "main.c").string(), bytes));
+    joe.output.clear();
+    EXPECT_FALSE(Put(joe, "a\nb\nc\nd\n"));
+    GetRequest lock;
+    lock.file = Work();
+    lock.lock = lock.quiet = lock.skipOverwriteCheck = true;
+    lock.output = Work("out.c");
+    EXPECT_FALSE(CmsGet(joe, lock));
+    EXPECT_FALSE(RunHeaderCommand(joe, {HeaderCommand::Kind::Lock, Work(), "1.3", ""}));
+    EXPECT_EQ(ReadFileBytes((dir / "CMS" / "main.c").string()), bytes);
+    EXPECT_TRUE(SaidPart(joe, "is damaged")) << bytes;
+    // A get without a lock changes nothing and still gives what can be built soundly.
+    EXPECT_EQ(Get(joe, "1.3"), "a\nb\nc\n");
+  }
+  // The changed count: the old revision is reported damaged, never given wrong.
+  EXPECT_EQ(Get(joe, "1.1"), std::nullopt);
+  EXPECT_TRUE(SaidPart(joe, Format(cms_texts::kDamagedScript, cms_texts::kScriptEndsInsideLines)))
+      << ::testing::PrintToString(joe.output);
 }
 
 TEST_F(CmsOps, ABinaryWorkingFileIsStoredEncodedAndGotBackDecoded) {
@@ -229,12 +321,70 @@ TEST_F(CmsOps, TheOperationLogRecordsOperationsAndErrors) {
   EXPECT_FALSE(fs::exists(LogLockPath(joe.cmsDirectory)));
 }
 
-TEST_F(CmsOps, AStaleLogLockDropsTheLogLineButNotTheOperation) {
-  WriteFileBytes(LogLockPath(joe.cmsDirectory), "");
+TEST_F(CmsOps, ALogLockInUseDropsTheLineAStaleOneIsBroken) {
+  const std::string lock = LogLockPath(joe.cmsDirectory);
+  // A fresh lock whose writer may be at work (an older writer leaves it empty).
+  WriteFileBytes(lock, "");
   EXPECT_TRUE(Put(joe, "a\n"));
   EXPECT_TRUE(Said(joe, Text(148)));
   EXPECT_EQ(Get(joe, "1.1"), "a\n");
   EXPECT_FALSE(fs::exists(LogFilePath(joe.cmsDirectory)));
+
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  WriteFileBytes(lock, std::to_string(child) + " " + host + "\n");
+  joe.output.clear();
+  EXPECT_EQ(Get(joe, "1.1"), "a\n");
+  EXPECT_TRUE(Said(joe, Format(cms_texts::kStaleLogLock, lock.c_str(),
+                               Format(cms_texts::kLockOwnerGone, long{child}).c_str())));
+  EXPECT_FALSE(Said(joe, Text(148)));
+
+  WriteFileBytes(lock, "");
+  const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+  fs::last_write_time(lock, old);
+  EXPECT_EQ(Get(joe, "1.1"), "a\n");
+  EXPECT_FALSE(fs::exists(lock));
+  const std::string log = ReadFileBytes(LogFilePath(joe.cmsDirectory)).value_or("");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+TEST_F(CmsOps, EveryOperationIsOneLogLineWhateverItsTextsHold) {
+  ASSERT_TRUE(Put(joe, "a\n"));
+  EXPECT_EQ(Get(joe, "1.1\nput        1.1r   1b   0f   1t x o mallory main.c\n   "), std::nullopt);
+  const std::string log = ReadFileBytes(LogFilePath(joe.cmsDirectory)).value_or("");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  EXPECT_NE(log.find("1.1\\nput "), std::string::npos) << log;
+  // A user name with blanks stays one field of its line.
+  ann.user = "ann smith";
+  EXPECT_EQ(Get(ann, "1.1"), "a\n");
+  const std::string more = ReadFileBytes(LogFilePath(joe.cmsDirectory)).value_or("");
+  EXPECT_NE(more.find(" ann\\x20smith main.c\r\n"), std::string::npos) << more;
+}
+
+// The CMS directory cannot be written by this user: gets still work and say why no log is kept.
+TEST_F(CmsOps, AReadOnlyCmsDirectorySaysTheLogCannotBeWritten) {
+  ASSERT_TRUE(Put(joe, "a\n"));
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(dir / "CMS", fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = fork();
+  if (child == 0) {
+    // root writes anywhere: the check runs as nobody.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    joe.output.clear();
+    const bool got = Get(joe, "1.1") == "a\n";
+    const std::string said = Format(cms_texts::kLogNotWritable,
+                                    LogFilePath(joe.cmsDirectory).c_str(), std::strerror(EACCES));
+    _exit(got && Said(joe, said) && !Said(joe, Text(148)) ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  fs::permissions(dir / "CMS", fs::perms::all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(CmsOps, SymbolicNamesBindOnceAndRemoveOnlyWhatIsBound) {

@@ -249,7 +249,11 @@ TEST(CmsOplogView, FiltersAndColumns) {
       "put        1.2r   1b   0f   2t 2024.1.2.0.0.0c 2024.1.2.9.0.0o joe main.c\r\n"
       "get        1.1r   1b   0f   2t 2024.1.1.0.0.0c 2024.2.1.9.0.0o ann util.c\r\n"
       "error CMS file CMS/main.c is in use 2024.2.3.0.0.0\r\n"
-      "\r\n";
+      "\r\n"
+      // Lines that are no operation (a damaged log) are skipped, never shown nor counted.
+      "     \r\n"
+      "put 1.3r half a line\r\n"
+      "\x01\x02\x03\r\n";
   OplogView all = SelectOperations(log, {});
   EXPECT_EQ(all.rows.size(), 3u);
   EXPECT_EQ(all.footer, FormatText(3961, 3, 3));

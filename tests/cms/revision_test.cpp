@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "cms/cms_texts.h"
 #include "cms/diff_maker.h"
 #include "cms/new_revision.h"
 #include "cms/revision_build.h"
@@ -290,16 +291,42 @@ TEST(EditScript, FailuresAndTheirMessages) {
   }
 }
 
-TEST(EditScript, SingleAtInAnInsertedLineIsAWarningAndStringEndHandsBackTheNextByte) {
+// Scripts no writer makes: a changed digit or a lost byte of the archive. They are refused as
+// damaged instead of giving a wrong text.
+TEST(EditScript, ScriptsNoWriterMakesAreDamaged) {
+  struct Case {
+    const char* script;
+    const char* input;
+    const char* damage;
+  } cases[] = {
+      {"d1 0\n@", "a\nb\n", cms_texts::kEmptyRange},
+      {"a1 0\n@", "a\nb\n", cms_texts::kEmptyRange},
+      {"d1 1\nd2 1\n@", "a\nb\n", cms_texts::kChangesTouch},
+      {"a1 1\nx\na1 1\ny\n@", "a\nb\n", cms_texts::kChangesTouch},
+      {"a1 1\nx\nd2 1\n@", "a\nb\n", cms_texts::kChangesTouch},
+      // A count made larger: the string's end comes inside the inserted lines.
+      {"a0 3\nx@y\nz\n@;", "a\n", cms_texts::kScriptEndsInsideLines},
+      {"a0 1\nx@", "a\nb\n", cms_texts::kOpenLineInside},
+  };
+  for (const auto& c : cases) {
+    ScriptedHost host;
+    CmsReport report(host);
+    RawInput script(c.script, true);
+    std::string out;
+    EXPECT_FALSE(ApplyEditScript(script, c.input, out, report)) << c.script;
+    EXPECT_EQ(report.output, std::vector<std::string>{Format(cms_texts::kDamagedScript, c.damage)})
+        << c.script;
+    // The same script with only the line count of its text: the archive check's view.
+    RawInput again(c.script, true);
+    EXPECT_STREQ(CheckEditScript(again, LineCount(c.input)).damage, c.damage) << c.script;
+  }
+  // What the writer makes: a change's insertion right after its deletion, changes apart.
   ScriptedHost host;
   CmsReport report(host);
-  RawInput script("a0 2\nx@y\nz\n@;", true);
+  RawInput fine("d1 1\na1 1\nx\na3 1\ny\n@", true);
   std::string out;
-  EXPECT_TRUE(ApplyEditScript(script, "a\n", out, report));
-  EXPECT_EQ(out, "x@y\nz\na\n");
-  EXPECT_EQ(report.output, std::vector<std::string>{Text(129)});
-  EXPECT_EQ(report.warnings, 1);
-  EXPECT_EQ(script.after, ';');
+  EXPECT_TRUE(ApplyEditScript(fine, "a\nb\nc\n", out, report));
+  EXPECT_EQ(out, "x\nb\nc\ny\n");
 }
 
 TEST(EditScript, PatchScriptsEndAtTheAtLineOrTheEnd) {

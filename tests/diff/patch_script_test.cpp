@@ -1,6 +1,7 @@
 #include "diff/patch_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "diff/compare_files.h"
 #include "diff/file_checksum.h"
@@ -71,11 +72,21 @@ TEST_F(PatchTest, SourceChecksumDiffersAsks415) {
   EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("other"), dir.File("out")), 0);
   EXPECT_TRUE(host.Showed(Text(415)));
   EXPECT_EQ(dir.Read("out"), "<none>");
-  // Going on applies the script anyway; the result then fails its own check.
-  host.answers = {Answer::Yes};
+  // Going on applies the script anyway; the result then fails its own check and is not
+  // written, not even over the source.
+  host.answers = {Answer::Yes, Answer::Yes};
   EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("other"), dir.File("out")), 0);
-  EXPECT_EQ(dir.Read("out"), "a\nc\nz\n");
+  EXPECT_EQ(dir.Read("out"), "<none>");
   EXPECT_TRUE(host.Showed(Text(414)));
+  EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("other"), dir.File("other")), 0);
+  EXPECT_EQ(dir.Read("other"), "a\nb\nz\n");
+  // A sound patch over its own source replaces it whole, keeping its permissions.
+  chmod(dir.File("a").c_str(), 0640);
+  EXPECT_EQ(ApplyPatchScript(host, dir.File("patch"), dir.File("a"), dir.File("a")), 1);
+  EXPECT_EQ(dir.Read("a"), "a\nc\n");
+  struct stat st {};
+  stat(dir.File("a").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(PatchTest, ZeroChecksumsAreNotTested) {

@@ -56,8 +56,8 @@ TEST_F(DocumentFileTest, AFileThatCannotBeReadIsNotANewFile) {
   std::string dir = Path("sub.c");
   ::mkdir(dir.c_str(), 0755);
   Document doc(allocator, "");
-  EXPECT_EQ(OpenIntoDocument(ctx, doc, dir), 0);  // a directory: open works, read fails
-  EXPECT_EQ(host.Messages(), (Lines{dir + ":\n" + Text(141)}));
+  EXPECT_EQ(OpenIntoDocument(ctx, doc, dir), 0);  // a directory is said to be one
+  EXPECT_EQ(host.Messages(), (Lines{dir + " is a directory, not a file"}));
   EXPECT_TRUE(doc.Has(kDocDiffersFromFile));
   // Saving asks first; even on Yes the directory is neither moved nor written.
   doc.flags |= kDocModified;

@@ -42,12 +42,13 @@ TEST_F(LineReaderTest, LineEndsAndLongLines) {
       {"LF", "a\nb\n", {"a", "b"}, 0},
       {"CR LF", "a\r\nb\r\n", {"a", "b"}, 0},
       {"two CRs before LF", "a\r\r\nb", {"a", "b"}, 0},
-      {"lone CRs are dropped", "a\rb\rc", {"abc"}, 0},
+      {"a lone CR ends a line", "a\rb\r\rc\r", {"a", "b", "", "c"}, 0},
       {"last line without LF", "a\nlast", {"a", "last"}, 0},
       {"no extra line after a final LF", "a\n", {"a"}, 0},
       {"empty lines", "\n\n", {"", ""}, 0},
       {"empty file", "", {}, 0},
-      {"only CRs", "\r\r", {}, 0},
+      {"only CRs", "\r\r", {"", ""}, 0},
+      {"CR LF after a lone CR", "a\r\r\r\nb", {"a", "", "b"}, 0},
       {"NUL bytes are kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}, 0},
       {"1200 characters", std::string(1200, 'x') + "\n", {x497, x497, std::string(206, 'x')}, 2},
       {"497 characters are not cut", x497 + "\r\nb", {x497, "b"}, 0},
@@ -62,17 +63,23 @@ TEST_F(LineReaderTest, LineEndsAndLongLines) {
   }
 }
 
-// Short lines are found by a 128-byte search while enough text is buffered, and character by
-// character near the end of the buffer: both give the same line.
-TEST_F(LineReaderTest, QuickSearchAndSlowPathAgree) {
-  const std::string line = "a\rb\tc\r\r\n";
-  const std::string after = std::string(300, 'z') + "\n";
-  EXPECT_EQ(Read(line + after).lines, (std::vector<std::string>{"ab\tc", std::string(300, 'z')}));
-  EXPECT_EQ(Read(after + line).lines, (std::vector<std::string>{std::string(300, 'z'), "ab\tc"}));
-  // A line feed just beyond the 128 bytes: the slow path takes the line.
-  const std::string long128(128, 'q');
-  EXPECT_EQ(Read(long128 + "\n" + after).lines,
-            (std::vector<std::string>{long128, std::string(300, 'z')}));
+// A line end split by a buffer refill is still one line end.
+TEST_F(LineReaderTest, ALineEndAcrossARefill) {
+  for (const std::string end : {"\r\n", "\r\r\n", "\r"}) {
+    for (size_t before = kFileBufferSize - 3; before <= kFileBufferSize; ++before) {
+      std::string bytes;
+      std::vector<std::string> expected;
+      while (bytes.size() + 100 < before) {
+        bytes += std::string(99, 'z') + "\n";
+        expected.push_back(std::string(99, 'z'));
+      }
+      std::string last(before - bytes.size(), 'y');
+      bytes += last + end + "tail";
+      expected.push_back(last);
+      expected.push_back("tail");
+      EXPECT_EQ(Read(bytes).lines, expected) << end.size() << " " << before;
+    }
+  }
 }
 
 // Lines of every length across several refills of the 150,000-byte buffer.

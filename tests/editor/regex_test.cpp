@@ -118,14 +118,14 @@ TEST(Regex, RefusesBadExpressionsWithTheirErrors) {
       {"a??", E::kBadExpression}, {"|a", E::kBadExpression}, {"a||b", E::kBadExpression},
       {"a|", E::kBadExpression}, {"()", E::kBadExpression}, {"(a|)", E::kBadExpression},
       {"", E::kBadExpression}, {"(a**", E::kBadExpression},
-      {std::string(5000, 'a'), E::kBadExpression},  // program too large
+      {std::string(5000, 'a'), E::kTooLong},
       {"*a", E::kNothingToRepeat}, {"+", E::kNothingToRepeat}, {"a|*b", E::kNothingToRepeat},
       {"(?a)", E::kNothingToRepeat},
       {"(a", E::kMismatchedParens}, {"a)", E::kMismatchedParens}, {"(", E::kMismatchedParens},
       {"((a)", E::kMismatchedParens}, {")", E::kMismatchedParens}, {"(a|", E::kMismatchedParens},
-      {"(a*)*", E::kEmptyOperand}, {"(a?)+", E::kEmptyOperand}, {"(a*)*b", E::kEmptyOperand},
-      {"(a|b*)+", E::kEmptyOperand}, {"^*", E::kEmptyOperand}, {"$+", E::kEmptyOperand},
-      {"(^)*", E::kEmptyOperand},
+      {"(a*)*", E::kEmptyStarOperand}, {"(a?)+", E::kEmptyPlusOperand},
+      {"(a*)*b", E::kEmptyStarOperand}, {"(a|b*)+", E::kEmptyPlusOperand},
+      {"^*", E::kEmptyStarOperand}, {"$+", E::kEmptyPlusOperand}, {"(^)*", E::kEmptyStarOperand},
       {"[c-a]", E::kInvalidRange}, {"x[z-a]", E::kInvalidRange},
       {"a\\", E::kTrailingBackslash}, {"\\", E::kTrailingBackslash},
       {"[a-z", E::kUnclosedSet}, {"[", E::kUnclosedSet}, {"[]", E::kUnclosedSet},
@@ -153,7 +153,11 @@ TEST(Regex, ErrorsShowTheirTextsInABox) {
   EXPECT_EQ(RegexErrorText(RegexError::kBadExpression), "Bad regular expression");
   EXPECT_EQ(RegexErrorText(RegexError::kTooManyGroups), "Too many () in reg exp");
   EXPECT_EQ(RegexErrorText(RegexError::kMismatchedParens), "Mismatched ()");
-  EXPECT_EQ(RegexErrorText(RegexError::kEmptyOperand), "Operand of +? could be empty");
+  // The operator named is the one written.
+  EXPECT_EQ(RegexErrorText(RegexError::kEmptyStarOperand), "Operand of * could be empty");
+  EXPECT_EQ(RegexErrorText(RegexError::kEmptyPlusOperand), "Operand of + could be empty");
+  EXPECT_EQ(RegexErrorText(RegexError::kTooLong),
+            "Bad regular expression: too long, its compiled form would pass 32766 bytes");
   EXPECT_EQ(RegexErrorText(RegexError::kInvalidRange), "Invalid [] range");
   EXPECT_EQ(RegexErrorText(RegexError::kTrailingBackslash), "Trailing backslash");
   EXPECT_EQ(RegexErrorText(RegexError::kNothingToRepeat), "?*+ followed by nothing");
@@ -228,16 +232,35 @@ TEST(Regex, PathologicalExpressionsStayBounded) {
   EXPECT_EQ(m.offset, 0);
   EXPECT_EQ(m.length, 20001);
 
-  // Without the table (a line too long for it) a step allowance ends the search.
+  // Without the table (a line too long for it) the search goes on by state sets.
   RegexTuning tight;
   tight.searchAids = false;
   tight.memoBitLimit = 0;
-  tight.stepLimit = 100000;
-  RegexError error;
-  auto re = Regex::Compile("(a|aa)*c", &error);
-  ASSERT_TRUE(re);
-  RegexMatch unused;
-  EXPECT_EQ(re->Search(std::string(200, 'a'), 0, &unused, tight), RegexResult::kTooComplex);
+  EXPECT_EQ(Find("(a|aa)*c", std::string(20000, 'a'), tight).offset, -1);
+  m = Find("(a|aa)*c", std::string(20000, 'a') + "c", tight);
+  EXPECT_EQ(m.offset, 0);
+  EXPECT_EQ(m.length, 20001);
+}
+
+// Expressions that make backtracking explode go on by state sets and give the same matches
+// (their speed is measured in bench/).
+TEST(Regex, ExplodingBacktrackingGoesOnByStateSets) {
+  std::string stars;
+  for (int i = 0; i < 20; ++i) stars += "[^b]*";
+  const std::string line = std::string(490, 'a') + "bc";
+  struct Case {
+    std::string pattern;
+    int offset, length;
+  } cases[] = {{stars + "c", 491, 1}, {"(a+)+b", 0, 491}, {"(a|aa)*c", 491, 1}};
+  for (const auto& c : cases) {
+    RegexError error;
+    auto re = Regex::Compile(c.pattern, &error);
+    ASSERT_TRUE(re) << c.pattern;
+    RegexMatch m;
+    ASSERT_EQ(re->Search(line, 0, &m), RegexResult::kMatch) << c.pattern;
+    EXPECT_EQ(m.offset, c.offset) << c.pattern;
+    EXPECT_EQ(m.length, c.length) << c.pattern;
+  }
 }
 
 // ---- random comparison ----
@@ -293,6 +316,8 @@ TEST(Regex, AgreesWithAReferenceEngineWithAndWithoutAids) {
   noAids.searchAids = false;
   RegexTuning noTable;
   noTable.memoBitLimit = 0;
+  RegexTuning stateSets;
+  stateSets.backtrackStepsPerByte = 0;
   int compared = 0;
   for (int round = 0; round < 1500; ++round) {
     int groups = 0;
@@ -301,19 +326,22 @@ TEST(Regex, AgreesWithAReferenceEngineWithAndWithoutAids) {
     auto re = Regex::Compile(pattern, &error);
     if (!re) {
       // Only the emptiness rule refuses what the generator writes.
-      EXPECT_EQ(error, RegexError::kEmptyOperand) << pattern;
+      EXPECT_TRUE(error == RegexError::kEmptyStarOperand || error == RegexError::kEmptyPlusOperand)
+          << pattern;
       continue;
     }
     std::regex reference(pattern, std::regex::ECMAScript);
     for (int t = 0; t < 8; ++t) {
       std::string text = RandomText(rng);
       std::string what = "/" + pattern + "/ on '" + text + "'";
-      RegexMatch plain, withoutAids, withoutTable;
+      RegexMatch plain, withoutAids, withoutTable, bySets;
       re->Search(text, 0, &plain);
       re->Search(text, 0, &withoutAids, noAids);
       re->Search(text, 0, &withoutTable, noTable);
+      re->Search(text, 0, &bySets, stateSets);
       ExpectSame(plain, withoutAids, what + " without aids");
       ExpectSame(plain, withoutTable, what + " without the table");
+      ExpectSame(plain, bySets, what + " by state sets");
       std::smatch expected;
       if (std::regex_search(text, expected, reference)) {
         EXPECT_EQ(plain.offset, expected.position(0)) << what;
@@ -341,6 +369,8 @@ TEST(Regex, SurvivesRandomExpressions) {
   const std::string alphabet = "ab^$.[]()|?+*\\-";
   RegexTuning noAids;
   noAids.searchAids = false;
+  RegexTuning stateSets;
+  stateSets.backtrackStepsPerByte = 0;
   for (int round = 0; round < 20000; ++round) {
     std::string pattern(rng() % 14, 'a');
     for (char& c : pattern) c = alphabet[rng() % alphabet.size()];
@@ -350,10 +380,13 @@ TEST(Regex, SurvivesRandomExpressions) {
     if (!re) continue;
     std::string text = RandomText(rng) + pattern;
     size_t from = rng() % (text.size() + 1);
-    RegexMatch a, b;
+    RegexMatch a, b, c;
     EXPECT_NE(re->Search(text, from, &a), RegexResult::kTooComplex);
     re->Search(text, from, &b, noAids);
-    ExpectSame(a, b, "/" + pattern + "/ on '" + text + "' from " + std::to_string(from));
+    re->Search(text, from, &c, stateSets);
+    std::string what = "/" + pattern + "/ on '" + text + "' from " + std::to_string(from);
+    ExpectSame(a, b, what);
+    ExpectSame(a, c, what + " by state sets");
   }
 }
 

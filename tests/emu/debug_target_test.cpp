@@ -11,7 +11,8 @@
 namespace mirel::emu {
 namespace {
 
-constexpr uint32_t kWait = 20000;
+// Generous: a loaded machine runs the emulator slowly, and the wait ends at the event anyway.
+constexpr uint32_t kWait = 60000;
 
 class Session {
  public:

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace mirel::emu {
 
 MachineOptions TestOptions(const std::string& commandLine, bool debugged) {
@@ -13,9 +16,10 @@ MachineOptions TestOptions(const std::string& commandLine, bool debugged) {
   return options;
 }
 
-RunOutcome RunProgram(const std::string& commandLine) {
+RunOutcome RunProgram(const std::string& commandLine) { return RunToEnd(TestOptions(commandLine)); }
+
+RunOutcome RunToEnd(MachineOptions options) {
   RunOutcome outcome;
-  MachineOptions options = TestOptions(commandLine);
   options.output = [&](int fd, std::string_view text) {
     (fd == 1 ? outcome.out : outcome.err).append(text);
   };
@@ -28,6 +32,7 @@ RunOutcome RunProgram(const std::string& commandLine) {
     RunResult r = machine->Run(event);
     if (r == RunResult::Finished) break;
     if (r == RunResult::Event) machine->Continue(DBG_CONTINUE);
+    if (r == RunResult::Idle) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   outcome.exitCode = machine->ExitCode();
   return outcome;

@@ -16,5 +16,7 @@ struct RunOutcome {
 // Options for a command line whose program lies in the test programs' directory.
 MachineOptions TestOptions(const std::string& commandLine, bool debugged = false);
 RunOutcome RunProgram(const std::string& commandLine);
+// Runs to the end with both outputs captured (options.output is replaced).
+RunOutcome RunToEnd(MachineOptions options);
 
 }  // namespace mirel::emu

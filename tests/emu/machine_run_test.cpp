@@ -100,7 +100,7 @@ TEST(MachineRun, MissingProgramOrDllIsAClearError) {
   MachineOptions options = TestOptions((dir / "dll_user.exe").string());
   options.directory = dir.string();
   EXPECT_EQ(Machine::Create(options, error), nullptr);
-  EXPECT_EQ(error, "cannot find the DLL my_dll.dll");
+  EXPECT_EQ(error, "1 import is missing:\n  cannot find the DLL my_dll.dll (needed by dll_user.exe)");
   std::filesystem::remove_all(dir);
 }
 

@@ -8,7 +8,7 @@
 #include "editor/document_list.h"
 #include "language/find_in_files_command.h"
 #include "language/find_in_files_walk.h"
-#include "metrics_mirelc_runner.h"
+#include "../mirelc_runner.h"
 #include "platform/scripted_host.h"
 
 namespace mirel {

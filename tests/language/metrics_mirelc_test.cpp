@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "language/metrics_c_functions.h"
-#include "metrics_mirelc_runner.h"
+#include "../mirelc_runner.h"
 #include "string_table_fixture.h"
 
 namespace mirel {

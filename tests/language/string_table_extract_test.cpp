@@ -45,6 +45,16 @@ TEST(StringTableExtract, OnlyLiteralsInsideFunctionsOutsideAggregates) {
   EXPECT_TRUE(host.shown.empty());
 }
 
+TEST(StringTableExtract, ALiteralHoldingANulByteStaysInPlace) {
+  SourceLines lines = {"int f(void)", "{", std::string("\tputs(\"x\0y\");", 13), "\tputs(\"z\");", "}"};
+  ScriptedHost host;
+  std::vector<StringEntry> entries;
+  ASSERT_TRUE(ExtractStrings(host, "/src/prog.c", lines, "STR_", entries));
+  EXPECT_EQ(Texts(entries), std::vector<std::string>{"z"});
+  EXPECT_EQ(entries[0].number, 0);
+  EXPECT_TRUE(host.Showed("/src/prog.c: strings holding a NUL byte are left in place (line 3)"));
+}
+
 TEST(StringTableExtract, IncorrectCharConstantStops) {
   SourceLines lines = {"int f(void)", "{", "\tputs(\"a\");", "\tc = 'ab';", "}"};
   ScriptedHost host;

@@ -1,5 +1,5 @@
 // mirelc strings on a file: the table written and the source changed as the command does.
-#include "metrics_mirelc_runner.h"
+#include "../mirelc_runner.h"
 #include "string_table_fixture.h"
 
 namespace mirel {

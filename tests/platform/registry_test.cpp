@@ -14,6 +14,8 @@
 #include <random>
 #include <sstream>
 
+#include "../mirelc_runner.h"
+
 namespace mirel {
 namespace {
 
@@ -252,42 +254,91 @@ TEST_F(RegistryTest, ProcessesSavingAtOnceLoseNothing) {
   r.CloseKey(k);
 }
 
-TEST_F(RegistryTest, DamagedFileGivesDefaultsOneMessageAndABadCopy) {
+TEST_F(RegistryTest, ADamagedFileCostsOnlyItsBadLinesAndKeepsACopy) {
   const std::string good =
       "mirel-registry 1\n[Software]\n[Software\\vot]\nTabsize = 8\nend\n";
-  const std::string damaged[] = {
-      "",                                               // emptied
-      good.substr(0, good.size() - 5),                  // cut short before "end"
-      good.substr(0, 30),                               // cut inside a line
-      "garbage\n" + good,                               // no format line
-      "mirel-registry 2\n[Software]\nend\n",            // a later format
-      "mirel-registry 1\nTabsize = 8\n[Software]\nend\n",  // value before a key
-      "mirel-registry 1\n[Software]\nTabsize=8\nend\n",    // no blanks around "="
-      "mirel-registry 1\n[Software]\nbad = \\q\nend\n",    // unknown escape
-      "mirel-registry 1\n[Software]\nbad = \\x4\nend\n",   // short hex escape
-      "mirel-registry 1\n[Software\\\\vot]\nend\n",        // empty key level
-      "mirel-registry 1\n[]\nend\n",                       // no key name
-      good + "[Software\\late]\n",                      // text after the end line
-      std::string("mirel-registry 1\n[Software]\nx = a\0b\nend\n", 38),  // zero byte
+  struct Case {
+    std::string bytes;
+    const char* tabsize;  // what is read of the damaged file
+  } cases[] = {
+      {"", "<no key>"},                                          // emptied
+      {good.substr(0, good.size() - 5), "8"},                    // cut short before "end"
+      {good.substr(0, 30), "<no key>"},                          // cut inside a key line
+      {"garbage\n" + good, "<no key>"},                          // no format line
+      {"mirel-registry 2\n[Software]\nend\n", "<no key>"},       // a later format
+      {"mirel-registry 1\nTabsize = 8\n[Software]\nend\n", "<no key>"},  // value before a key
+      {"mirel-registry 1\n[Software\\vot]\nTabsize=8\nx = 1\nend\n", "<missing>"},  // no blanks
+      {"mirel-registry 1\n[Software\\vot]\nbad = \\q\nTabsize = 8\nend\n", "8"},   // bad escape
+      {"mirel-registry 1\n[Software\\vot]\nbad = \\x4\nTabsize = 8\nend\n", "8"},  // short hex
+      {"mirel-registry 1\n[Software\\\\vot]\nTabsize = 1\n[Software\\vot]\nTabsize = 8\nend\n",
+       "8"},                                                     // empty key level, its value too
+      {"mirel-registry 1\n[]\nend\n", "<no key>"},               // no key name
+      {good + "[Software\\late]\n", "8"},                        // text after the end line
+      {std::string("mirel-registry 1\n[Software\\vot]\nx = a\0b\nTabsize = 8\nend\n", 56),
+       "8"},                                                     // zero byte
   };
-  for (const auto& bytes : damaged) {
-    SCOPED_TRACE(bytes);
-    WriteText(file, bytes);
-    fs::remove(file + ".bad");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    WriteText(file, c.bytes);
+    for (const char* copy : {".bad", ".bad.2"}) fs::remove(file + copy);
     FileRegistry r(file);
     std::string problem = r.TakeProblem();
     EXPECT_NE(problem.find("is damaged"), std::string::npos) << problem;
     EXPECT_EQ(r.TakeProblem(), "");
-    EXPECT_EQ(ReadText(file + ".bad"), bytes);
-    EXPECT_EQ(Get(r, "Software\\vot", "Tabsize"), "<no key>");
-    // Saving writes a sound file; the damaged bytes stay in the copy.
-    Put(r, "Software\\vot", "Tabsize", "3");
+    EXPECT_EQ(ReadText(file + ".bad"), c.bytes);
+    EXPECT_EQ(Get(r, "Software\\vot", "Tabsize"), c.tabsize);
+    // Saving writes a sound file with what was read; the damaged bytes stay in the copy, also
+    // when another program reads the same damage.
+    FileRegistry other(file);
+    EXPECT_NE(other.TakeProblem(), "");
+    Put(r, "Software\\vot", "Indent", "3");
     EXPECT_EQ(r.TakeProblem(), "");  // the same damage is reported once
-    EXPECT_EQ(ReadText(file + ".bad"), bytes);
+    EXPECT_EQ(ReadText(file + ".bad"), c.bytes);
+    EXPECT_FALSE(fs::exists(file + ".bad.2"));
     FileRegistry again(file);
     EXPECT_EQ(again.TakeProblem(), "");
-    EXPECT_EQ(Get(again, "Software\\vot", "Tabsize"), "3");
+    EXPECT_EQ(Get(again, "Software\\vot", "Indent"), "3");
+    EXPECT_EQ(Get(again, "Software\\vot", "Tabsize"),
+              std::string(c.tabsize) == "<no key>" ? "<missing>" : c.tabsize);
   }
+  // A second damage gets a copy of its own.
+  WriteText(file, "damaged again\n");
+  FileRegistry r(file);
+  EXPECT_NE(r.TakeProblem().find(file + ".bad.2"), std::string::npos);
+  EXPECT_EQ(ReadText(file + ".bad.2"), "damaged again\n");
+}
+
+// The console front end shows what could be read of a damaged file and fails, so that scripts
+// notice; once a save has mended the file it succeeds again.
+TEST_F(RegistryTest, MirelcRegistryFailsOnADamagedFile) {
+  WriteText(file, "mirel-registry 1\n[Software\\vot]\nbroken\nTabsize = 8\nend\n");
+  setenv("MIREL_REGISTRY", file.c_str(), 1);
+  MirelcRun dump = RunMirelc("registry dump 'Software\\vot'");
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.out.find("Tabsize = 8"), std::string::npos) << dump.out;
+  EXPECT_NE(dump.out.find("is damaged (line 3"), std::string::npos) << dump.out;
+  EXPECT_EQ(RunMirelc("registry set 'Software\\vot' Indent 3").status, 1);
+  dump = RunMirelc("registry dump 'Software\\vot'");
+  unsetenv("MIREL_REGISTRY");
+  EXPECT_EQ(dump.status, 0) << dump.out;
+  EXPECT_EQ(dump.out, "Software\\vot\n  Tabsize = 8\n  Indent = 3\n");
+  EXPECT_FALSE(fs::exists(file + ".bad.2"));
+}
+
+TEST_F(RegistryTest, ASettingsFileReachedThroughALinkKeepsTheLink) {
+  fs::create_directory(dir + "/real");
+  std::string target = dir + "/real/settings";
+  fs::create_symlink("real/settings", file);  // a relative link, dangling until the first save
+  {
+    FileRegistry r(file);
+    Put(r, "Software", "x", "1");
+  }
+  EXPECT_TRUE(fs::is_symlink(file));
+  FileRegistry again(file);
+  EXPECT_EQ(Get(again, "Software", "x"), "1");
+  Put(again, "Software", "x", "2");
+  EXPECT_TRUE(fs::is_symlink(file));
+  EXPECT_NE(ReadText(target).find("x = 2"), std::string::npos);
 }
 
 TEST_F(RegistryTest, HandEditedFilesAreRead) {

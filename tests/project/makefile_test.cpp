@@ -1,5 +1,7 @@
 #include "project/makefile.h"
 
+#include <cstdlib>
+
 #include "project/makefile_names.h"
 #include "project_fixture.h"
 #include "shell/catalogue.h"
@@ -178,6 +180,33 @@ TEST_F(MakefileTest, FortranAndAssemblerBlocks) {
   EXPECT_TRUE(Has(m, "\nFFLAGS= -u -C\n\nLIBS=extra.lib libf77.lib\n"));
   EXPECT_TRUE(Has(m, "\ncalc.obj: " + src + "/calc.f\n\t$(F2C) $(FFLAGS) " + src + "/calc.f\n"));
   EXPECT_TRUE(Has(m, "\nfast.obj: " + src + "/fast.asm\n\t$(CC) -c $(CFLAGS) " + src + "/fast.asm\n"));
+}
+
+TEST_F(MakefileTest, UserTextReachesMakeAndTheShellAsText) {
+  Write(src + "/main.c", "int main(void) { return 0; }\n");
+  Write(root + "/include/stdio.h", "");
+  ProjectRecord& r = Demo({"main.c"});
+  r.LinkerArgs = "-v $(shell touch made1) `touch made2` $(touch made3);touch made4 \"a b\"";
+  r.Libraries = "x.lib $$(touch made5)#";
+  r.Defines = "A=$(shell<made6)";
+  ASSERT_EQ(GenerateMakefile(*projects), 1);
+  std::string vot = src + "/vot";
+  // The compiler and linker only echo what make and the shell give them.
+  ASSERT_EQ(std::system(("cd '" + vot + "' && make -s CC=echo LINKER=echo >out 2>&1").c_str()), 0)
+      << Read(vot + "/out");
+  EXPECT_EQ(Read(vot + "/out"),
+            "-c -I" + root + "/include -DA=$(shell<made6) -g2 " + src + "/main.c\n"
+            "-subsystem console -v $(shell touch made1) `touch made2` $(touch made3);touch made4 "
+            "a b -o demo.exe main.obj x.lib $$(touch made5)#\n");
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(vot + "/made" + std::to_string(i))) << i;
+
+  // A line break would end the makefile's line: it is refused, in a project made here too.
+  r.LinkerArgs = "-v\nall:";
+  host.Clear();
+  EXPECT_EQ(GenerateMakefile(*projects), 0);
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{
+                                 "A line break cannot be written into the makefile (in the linker "
+                                 "arguments)"});
 }
 
 TEST(MakefileNames, CompilerSwitches) {

@@ -77,6 +77,38 @@ TEST_F(ProjectStoreTest, AProjectSavedAndReadBack) {
   EXPECT_EQ(StoredValue(*registry, "demo", "File3"), "A.c");
 }
 
+TEST_F(ProjectStoreTest, ACountBeyondItsEntriesIsReportedNotFollowed) {
+  const std::string damaged =
+      "The project big is damaged: the count %s does not agree with the entries stored";
+  struct Case {
+    const char* count;
+    const char* value;
+    std::vector<std::string> files, users;
+  } cases[] = {
+      {"PrjFiles", "2147483647", {"a.c"}, {"ann"}},
+      {"PrjFiles", "3", {"a.c"}, {"ann"}},
+      {"PrjFiles", "-1", {}, {"ann"}},
+      {"UserCount", "2147483647", {"a.c"}, {"ann"}},
+      {"File1Dependencies", "2147483647", {"a.c"}, {"ann"}},
+  };
+  for (const auto& c : cases) {
+    host.Clear();
+    RegKey key = registry->CreateKey(kCurrentUser, "Software\\vot\\Mirel\\big");
+    for (auto [name, value] : {std::pair{"PrjFiles", "1"}, {"File1", "a.c"}, {"File1Dependencies", "1"},
+                               {"File1Dependencies1", "a.h"}, {"UserCount", "1"}, {"User1", "ann"},
+                               {c.count, c.value}})
+      registry->WriteValue(key, name, value);
+    registry->CloseKey(key);
+    ProjectRecord& r = projects->current;
+    r = ProjectRecord{};
+    r.name = "big";
+    ASSERT_EQ(LoadProjectFiles(*projects), 1) << c.count;
+    EXPECT_EQ(r.files.items(), c.files) << c.count << c.value;
+    EXPECT_EQ(r.cms.users.items(), c.users) << c.count << c.value;
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{Format(damaged.c_str(), c.count)}) << c.value;
+  }
+}
+
 TEST_F(ProjectStoreTest, MissingValuesReadAsTheirDefaults) {
   projects->current.name = "fresh";
   ASSERT_EQ(LoadProjectSettings(*projects), 1);

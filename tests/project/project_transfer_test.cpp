@@ -138,5 +138,80 @@ TEST_F(ProjectTransferTest, AHostileProjectFileWritesNothingOutsideItsProject) {
   EXPECT_EQ(Value("fine", "Defines"), in + "/x;" + in + "er");
 }
 
+TEST_F(ProjectTransferTest, APathFromElsewhereLandsInTheProjectFolder) {
+  std::string in = dir + "/in";
+  Write(in + "/tiny.prj",
+        "Mirel project file. Do NOT edit\nSOFTWARE\\vot\\Mirel\\tiny\nProjectPath\tc:\\old\\tiny\n"
+        "SourcesDir\tC:\\OLD\\TINY\nMakeDir\tc:\\old\\tiny\\build\n"
+        "ErrorFile\tc:\\old\\tiny\\build\\errors.txt\nExe\t..\\..\\tiny.exe\n"
+        "PrjFiles\t2\nFile1\tc:\\old\\prj\\tiny.c\nFile2\tsub\\util.c\nFile1Dependencies\t1\n"
+        "File1Dependencies1\t/usr/include/stdio.h\nDbgExeName\t/etc/passwd\nDbgDir\t/\n"
+        "OpenFile1\t\"c:\\old\\tiny\\my file.c\" 3 0 0 10 10\n"
+        "FileProcessor1\tc:\\old\\tiny\\gram.y#yacc $(X) gram.y#/tmp/y.tab.c\n"
+        "Includes\tc:\\old\\tiny\\inc;d:\\sdk\\include\nLibraries\tuser32.lib c:\\old\\tiny\\lib\\x.lib\n"
+        "linkerargs\t-L c:\\old\\tiny\\lib\n");
+  ASSERT_EQ(ImportProject(*projects, in + "/tiny.prj"), "");  // DbgDir "/" leaves no name
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{Text(4584)});
+  std::string text = Read(in + "/tiny.prj");
+  Write(in + "/tiny.prj", Replaced(text, "DbgDir\t/\n", "DbgDir\tc:\\temp\\\n"));
+  host.Clear();
+  ASSERT_EQ(ImportProject(*projects, in + "/tiny.prj"), "tiny");
+  EXPECT_TRUE(host.Messages().empty());
+  const std::pair<const char*, std::string> expected[] = {
+      {"SourcesDir", in},
+      {"MakeDir", in + "/build"},
+      {"ErrorFile", in + "/build/errors.txt"},
+      {"Exe", in + "/tiny.exe"},
+      {"File1", in + "/tiny.c"},
+      {"File2", "sub/util.c"},
+      {"File1Dependencies", "1"},
+      {"File1Dependencies1", in + "/stdio.h"},
+      {"DbgExeName", in + "/passwd"},
+      {"DbgDir", in + "/temp"},
+      {"OpenFile1", "\"" + in + "/my file.c\" 3 0 0 10 10"},
+      {"FileProcessor1", in + "/gram.y#yacc $(X) gram.y#" + in + "/y.tab.c"},
+      {"Includes", in + "/inc;d:\\sdk\\include"},
+      {"Libraries", "user32.lib " + in + "/lib/x.lib"},
+      {"LinkerArgs", "-L " + in + "\\lib"},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(Value("tiny", name), value) << name;
+  EXPECT_TRUE(fs::is_directory(in + "/build"));
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+}
+
+TEST_F(ProjectTransferTest, ImportAsksBeforeReplacingAProjectOfTheSameNameInAnyCase) {
+  std::string a = dir + "/a";
+  SaveDemo(a);
+  ASSERT_EQ(ExportProject(*projects, "demo", dir + "/demo.prj"), 1);
+  std::string text = Read(dir + "/demo.prj");
+  Write(dir + "/Demo.prj", Replaced(text, "Mirel\\demo\n", "Mirel\\Demo\n"));
+  host.Clear();
+  EXPECT_EQ(ImportProject(*projects, dir + "/Demo.prj"), "");
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{
+                                 "A project named 'demo' exists already. Replace it with the "
+                                 "imported project 'Demo'?"});
+  EXPECT_EQ(projects->current.name, "demo");
+  EXPECT_EQ(projects->list.items(), std::vector<std::string>{"demo"});
+
+  host.answers = {Answer::Yes};
+  EXPECT_EQ(ImportProject(*projects, dir + "/Demo.prj"), "Demo");
+  EXPECT_EQ(projects->list.items(), std::vector<std::string>{"Demo"});
+  RebuildProjectList(*projects);
+  EXPECT_EQ(projects->list.items(), std::vector<std::string>{"Demo"});
+  EXPECT_EQ(OpenProject(*projects, "Demo"), 1);
+  EXPECT_EQ(projects->current.files.items(), std::vector<std::string>{"main.c"});
+
+  // A name longer than the project list keeps is refused, not stored unlisted.
+  std::string longName(51, 'n');
+  Write(dir + "/long.prj", Replaced(text, "Mirel\\demo\n", "Mirel\\" + longName + "\n"));
+  host.Clear();
+  EXPECT_EQ(ImportProject(*projects, dir + "/long.prj"), "");
+  EXPECT_EQ(host.Messages(),
+            std::vector<std::string>{"The project name " + longName +
+                                     " is too long: names of at most 50 characters can be kept"});
+  EXPECT_EQ(Value(longName, "Name"), "<missing>");
+}
+
 }  // namespace
 }  // namespace mirel

@@ -407,10 +407,12 @@ TEST_F(SettingsTest, ASaveThatCannotReachTheDiskIsReportedOnce) {
   EXPECT_EQ(host.Messages(), std::vector<std::string>{Format("Error %d writing to the registry", ENOTDIR)});
 }
 
-TEST_F(SettingsTest, ADamagedFileGivesDefaultsAndOneMessage) {
+TEST_F(SettingsTest, ADamagedFileKeepsWhatCouldBeReadAndGivesOneMessage) {
   std::ofstream(file) << "mirel-registry 1\n[Software\\vot\\Mirel]\nTabsize = 9\n";  // cut short
   SettingsLoad loaded = Load();
-  EXPECT_EQ(loaded.settings, DefaultSettings(root, dir));
+  Settings expected = DefaultSettings(root, dir);
+  expected.tabsize = 9;
+  EXPECT_EQ(loaded.settings, expected);
   ASSERT_EQ(host.Messages().size(), 1u);
   EXPECT_NE(host.Messages()[0].find("is damaged"), std::string::npos);
   EXPECT_TRUE(fs::exists(file + ".bad"));

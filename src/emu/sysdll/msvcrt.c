@@ -6,10 +6,15 @@ typedef unsigned int u32;
 
 #define EXPORT __declspec(dllexport)
 
+#include "math_ops.h"
+
 u32 MirelNextAtExit(void);
 u32 MirelRaiseSignal(int sig);
 void MirelStrtod(const char* s, char** end, double* result);
+void MirelMath(u32 op, const double* in, double* out);
+void MirelFlushAll(void);
 void __stdcall ExitProcess(u32 code) __asm__("_ExitProcess") __attribute__((noreturn));
+void __stdcall ExitThread(u32 code) __asm__("_ExitThread") __attribute__((noreturn));
 
 typedef struct {
   char* ptr;
@@ -48,9 +53,12 @@ static void RunExitHandlers(void) {
   while ((handler = MirelNextAtExit())) ((void (*)(void))handler)();
 }
 
-EXPORT void _cexit(void) { RunExitHandlers(); }
-EXPORT void exit(int code) {
+EXPORT void _cexit(void) {
   RunExitHandlers();
+  MirelFlushAll();
+}
+EXPORT void exit(int code) {
+  _cexit();
   ExitProcess((u32)code);
 }
 EXPORT void _exit(int code) { ExitProcess((u32)code); }
@@ -254,11 +262,6 @@ EXPORT double strtod(const char* s, char** end) {
 
 EXPORT double atof(const char* s) { return strtod(s, 0); }
 
-EXPORT double sqrt(double x) {
-  __asm__("fsqrt" : "+t"(x));
-  return x;
-}
-
 EXPORT double fabs(double x) { return x < 0 ? -x : x; }
 
 // Doubles this large (or NaN) are whole numbers already.
@@ -274,16 +277,6 @@ EXPORT double ceil(double x) {
   if (Whole(x)) return x;
   double r = (double)(long long)x;
   return r < x ? r + 1 : r;
-}
-
-EXPORT double sin(double x) {
-  __asm__("fsin" : "+t"(x));
-  return x;
-}
-
-EXPORT double cos(double x) {
-  __asm__("fcos" : "+t"(x));
-  return x;
 }
 
 EXPORT char* strtok(char* s, const char* delimiters) {
@@ -311,68 +304,279 @@ EXPORT char* _strdup(const char* s) {
 
 EXPORT char* strdup(const char* s) { return _strdup(s); }
 
-EXPORT double log(double x) {
-  double r;
-  __asm__("fldln2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(x));
-  return r;
+// ---- math: the host's libm, one call each
+
+static double Math1(u32 op, double x) {
+  double in[2] = {x, 0}, out[2];
+  MirelMath(op, in, out);
+  return out[0];
 }
 
-EXPORT double log10(double x) {
-  double r;
-  __asm__("fldlg2\n\tfxch\n\tfyl2x" : "=t"(r) : "0"(x));
-  return r;
+static double Math2(u32 op, double x, double y) {
+  double in[2] = {x, y}, out[2];
+  MirelMath(op, in, out);
+  return out[0];
 }
 
-// e^x = 2^k * e^r with |r| <= ln2/2; e^r from its series, 2^k put into the exponent.
-EXPORT double exp(double x) {
-  const double ln2 = 0.69314718055994530942;
-  if (x != x) return x;
-  if (x > 709.8) return 1.0 / 0.0;
-  if (x < -745.2) return 0.0;
-  long long k = (long long)(x / ln2 + (x < 0 ? -0.5 : 0.5));
-  double r = x - (double)k * ln2, term = 1.0, sum = 1.0;
-  for (int n = 1; n < 25; ++n) {
-    term *= r / n;
-    sum += term;
+EXPORT double sqrt(double x) { return Math1(kMathSqrt, x); }
+EXPORT double sin(double x) { return Math1(kMathSin, x); }
+EXPORT double cos(double x) { return Math1(kMathCos, x); }
+EXPORT double tan(double x) { return Math1(kMathTan, x); }
+EXPORT double asin(double x) { return Math1(kMathAsin, x); }
+EXPORT double acos(double x) { return Math1(kMathAcos, x); }
+EXPORT double atan(double x) { return Math1(kMathAtan, x); }
+EXPORT double atan2(double y, double x) { return Math2(kMathAtan2, y, x); }
+EXPORT double sinh(double x) { return Math1(kMathSinh, x); }
+EXPORT double cosh(double x) { return Math1(kMathCosh, x); }
+EXPORT double tanh(double x) { return Math1(kMathTanh, x); }
+EXPORT double exp(double x) { return Math1(kMathExp, x); }
+EXPORT double log(double x) { return Math1(kMathLog, x); }
+EXPORT double log10(double x) { return Math1(kMathLog10, x); }
+EXPORT double pow(double x, double y) { return Math2(kMathPow, x, y); }
+EXPORT double fmod(double x, double y) { return Math2(kMathFmod, x, y); }
+EXPORT double _hypot(double x, double y) { return Math2(kMathHypot, x, y); }
+EXPORT double ldexp(double x, int e) { return Math2(kMathLdexp, x, (double)e); }
+
+EXPORT double frexp(double x, int* e) {
+  double in[2] = {x, 0}, out[2];
+  MirelMath(kMathFrexp, in, out);
+  *e = (int)out[1];
+  return out[0];
+}
+
+EXPORT double modf(double x, double* whole) {
+  double in[2] = {x, 0}, out[2];
+  MirelMath(kMathModf, in, out);
+  *whole = out[1];
+  return out[0];
+}
+
+// ---- time: 32- and 64-bit variants over three host calls
+
+struct tm;
+void MirelTime(long long* now);
+struct tm* MirelBreakTime(const long long* t, int local);
+void MirelMakeTime(struct tm* tm, long long* result, int utc);
+char* asctime(const struct tm* tm);
+
+EXPORT long long _time64(long long* out) {
+  long long now;
+  MirelTime(&now);
+  if (out) *out = now;
+  return now;
+}
+
+EXPORT long _time32(long* out) {
+  long now = (long)_time64(0);
+  if (out) *out = now;
+  return now;
+}
+
+EXPORT long time(long* out) { return _time32(out); }
+
+EXPORT struct tm* _localtime64(const long long* t) { return MirelBreakTime(t, 1); }
+EXPORT struct tm* _gmtime64(const long long* t) { return MirelBreakTime(t, 0); }
+
+EXPORT struct tm* _localtime32(const long* t) {
+  long long wide = *t;
+  return MirelBreakTime(&wide, 1);
+}
+
+EXPORT struct tm* _gmtime32(const long* t) {
+  long long wide = *t;
+  return MirelBreakTime(&wide, 0);
+}
+
+EXPORT struct tm* localtime(const long* t) { return _localtime32(t); }
+EXPORT struct tm* gmtime(const long* t) { return _gmtime32(t); }
+
+EXPORT long long _mktime64(struct tm* tm) {
+  long long t;
+  MirelMakeTime(tm, &t, 0);
+  return t;
+}
+
+EXPORT long long _mkgmtime64(struct tm* tm) {
+  long long t;
+  MirelMakeTime(tm, &t, 1);
+  return t;
+}
+
+EXPORT long _mktime32(struct tm* tm) {
+  long long t = _mktime64(tm);
+  return t > 0x7FFFFFFF ? -1 : (long)t;
+}
+
+EXPORT long mktime(struct tm* tm) { return _mktime32(tm); }
+EXPORT long _mkgmtime32(struct tm* tm) { return (long)_mkgmtime64(tm); }
+
+EXPORT double _difftime64(long long later, long long earlier) { return (double)(later - earlier); }
+EXPORT double _difftime32(long later, long earlier) { return (double)later - (double)earlier; }
+EXPORT double difftime(long later, long earlier) { return _difftime32(later, earlier); }
+
+EXPORT char* _ctime64(const long long* t) {
+  struct tm* tm = _localtime64(t);
+  return tm ? asctime(tm) : 0;
+}
+
+EXPORT char* _ctime32(const long* t) {
+  struct tm* tm = _localtime32(t);
+  return tm ? asctime(tm) : 0;
+}
+
+EXPORT char* ctime(const long* t) { return _ctime32(t); }
+
+// ---- strings and characters (the "C" locale)
+
+EXPORT int iscntrl(int c) { return (c >= 0 && c < 0x20) || c == 0x7F; }
+EXPORT int isgraph(int c) { return c > 0x20 && c < 0x7F; }
+EXPORT int __isascii(int c) { return (unsigned)c < 0x80; }
+EXPORT int __toascii(int c) { return c & 0x7F; }
+EXPORT int _tolower(int c) { return c + 32; }
+EXPORT int _toupper(int c) { return c - 32; }
+
+EXPORT int strcoll(const char* a, const char* b) { return strcmp(a, b); }
+
+EXPORT size_t strspn(const char* s, const char* accept) {
+  size_t n = 0;
+  while (s[n] && strchr(accept, s[n])) ++n;
+  return n;
+}
+
+EXPORT size_t strcspn(const char* s, const char* reject) {
+  size_t n = 0;
+  while (s[n] && !strchr(reject, s[n])) ++n;
+  return n;
+}
+
+EXPORT char* strpbrk(const char* s, const char* accept) {
+  s += strcspn(s, accept);
+  return *s ? (char*)s : 0;
+}
+
+EXPORT int _strnicmp(const char* a, const char* b, size_t n) {
+  for (; n; --n, ++a, ++b) {
+    int x = tolower((unsigned char)*a), y = tolower((unsigned char)*b);
+    if (x != y) return x - y;
+    if (!x) return 0;
   }
-  for (; k > 0; --k) sum *= 2.0;
-  for (; k < 0; ++k) sum *= 0.5;
-  return sum;
+  return 0;
 }
 
-EXPORT double pow(double x, double y) {
-  if (y == 0) return 1.0;
-  if (x == 0) return y > 0 ? 0.0 : 1.0 / 0.0;
-  if (x > 0) return exp(y * log(x));
-  if (y != (double)(long long)y) return 0.0 / 0.0;
-  double r = exp(y * log(-x));
-  return ((long long)y & 1) ? -r : r;
+EXPORT int _stricmp(const char* a, const char* b) { return _strnicmp(a, b, (size_t)-1); }
+EXPORT int _strcmpi(const char* a, const char* b) { return _stricmp(a, b); }
+
+EXPORT int _memicmp(const void* a, const void* b, size_t n) {
+  const unsigned char *x = (const unsigned char*)a, *y = (const unsigned char*)b;
+  for (; n--; ++x, ++y) {
+    int d = tolower(*x) - tolower(*y);
+    if (d) return d;
+  }
+  return 0;
 }
 
-EXPORT double atan(double x) {
-  double r;
-  __asm__("fld1\n\tfpatan" : "=t"(r) : "0"(x));
-  return r;
+EXPORT char* _strlwr(char* s) {
+  for (char* p = s; *p; ++p) *p = (char)tolower((unsigned char)*p);
+  return s;
 }
 
-EXPORT double atan2(double y, double x) {
-  double r;
-  __asm__("fpatan" : "=t"(r) : "0"(x), "u"(y) : "st(1)");
-  return r;
+EXPORT char* _strupr(char* s) {
+  for (char* p = s; *p; ++p) *p = (char)toupper((unsigned char)*p);
+  return s;
 }
 
-EXPORT double tan(double x) {
-  double r;
-  __asm__("fptan\n\tfstp %%st(0)" : "=t"(r) : "0"(x));
-  return r;
+EXPORT char* _strrev(char* s) {
+  for (size_t i = 0, j = strlen(s); j > i + 1; ++i, --j) Swap(s + i, s + j - 1, 1);
+  return s;
 }
 
-EXPORT double fmod(double x, double y) {
-  if (y == 0) return 0.0 / 0.0;
-  double q = x / y;
-  q = q < 0 ? ceil(q) : floor(q);
-  return x - q * y;
+// ---- longjmp's unwinding (msvcrt_jump.S): every handler registered after the target hears
+// that its frame goes away, then leaves the chain.
+
+typedef struct Registration {
+  struct Registration* next;
+  u32 handler;
+} Registration;
+
+void MirelUnwindTo(Registration* target) {
+  u32 record[20] = {0xC0000027, 2};  // STATUS_UNWIND, EXCEPTION_UNWINDING
+  u32 context[179] = {0};
+  Registration* r;
+  __asm__ volatile("movl %%fs:0, %0" : "=r"(r));
+  while (r != target && (u32)r != 0xFFFFFFFF) {
+    ((u32(*)(void*, void*, void*, void*))r->handler)(record, r, context, 0);
+    r = r->next;
+    __asm__ volatile("movl %0, %%fs:0" : : "r"(r) : "memory");
+  }
 }
+
+// ---- 64-bit positions
+
+void MirelSeek64(u32 file, const long long* offset, int whence, long long* result, int isStream);
+
+EXPORT long long _lseeki64(int fd, long long offset, int whence) {
+  long long result;
+  MirelSeek64((u32)fd, &offset, whence, &result, 0);
+  return result;
+}
+
+EXPORT long long _telli64(int fd) {
+  long long offset = 0, result;
+  MirelSeek64((u32)fd, &offset, -1, &result, 0);
+  return result;
+}
+
+EXPORT int _fseeki64(void* file, long long offset, int whence) {
+  long long result;
+  MirelSeek64((u32)file, &offset, whence, &result, 1);
+  return result < 0 ? -1 : 0;
+}
+
+EXPORT long long _ftelli64(void* file) {
+  long long offset = 0, result;
+  MirelSeek64((u32)file, &offset, -1, &result, 1);
+  return result;
+}
+
+// ---- wide and multibyte characters: Latin-1, as MultiByteToWideChar takes them
+
+EXPORT size_t wcstombs(char* to, const unsigned short* from, size_t n) {
+  size_t i = 0;
+  for (; from[i]; ++i) {
+    if (to && i >= n) return i;
+    if (to) to[i] = from[i] < 0x100 ? (char)from[i] : '?';
+  }
+  if (to && i < n) to[i] = 0;
+  return i;
+}
+
+EXPORT size_t mbstowcs(unsigned short* to, const char* from, size_t n) {
+  size_t i = 0;
+  for (; from[i]; ++i) {
+    if (to && i >= n) return i;
+    if (to) to[i] = (unsigned char)from[i];
+  }
+  if (to && i < n) to[i] = 0;
+  return i;
+}
+
+// ---- threads: CreateThread under msvcrt's names
+
+u32 __stdcall CreateThread(void* security, u32 stack, void* start, void* parameter, u32 flags,
+                           u32* id) __asm__("_CreateThread");
+
+EXPORT u32 _beginthreadex(void* security, u32 stack, void* start, void* parameter, u32 flags,
+                          u32* id) {
+  return CreateThread(security, stack, start, parameter, flags, id);
+}
+
+EXPORT u32 _beginthread(void* start, u32 stack, void* parameter) {
+  u32 handle = CreateThread(0, stack, start, parameter, 0, 0);
+  return handle ? handle : (u32)-1;
+}
+
+EXPORT void _endthreadex(u32 code) { ExitThread(code); }
+EXPORT void _endthread(void) { ExitThread(0); }
 
 u32 __stdcall DllEntry(u32 module, u32 reason, u32 reserved) {
   (void)module, (void)reason, (void)reserved;

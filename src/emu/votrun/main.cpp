@@ -1,8 +1,10 @@
-// votrun [--attachable] <program.exe> [arguments]: runs a 32-bit Windows console program in
-// the emulator. Its console output goes to our standard streams and its exit code becomes
-// ours. With --attachable a debugger of the same user may attach by our process id.
+// votrun [--emulate] [--attachable] <program.exe> [arguments]: runs a 32-bit Windows console
+// program, on the processor itself where the host allows 32-bit code, otherwise (or with
+// --emulate) in the emulator. Its console output goes to our standard streams and its exit code
+// becomes ours. With --attachable a debugger of the same user may attach by our process id.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -11,12 +13,40 @@
 #include "emu/emulator_debug_target.h"
 #include "emu/machine.h"
 #include "emu/system_dir.h"
+#include "native/native_processor.h"
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: votrun [--emulate] [--attachable] <program.exe> [arguments]\n"
+    "Runs a 32-bit Windows console program, on the processor itself where the host allows\n"
+    "32-bit code, otherwise in the emulator; its exit code becomes votrun's.\n"
+    "  --emulate     run in the emulator even where the processor could run the program\n"
+    "  --attachable  a debugger of the same user may attach by votrun's process id\n"
+    "  --help        this text\n"
+    "  --version     votrun's version\n";
+
 int Usage() {
-  std::fprintf(stderr, "usage: votrun [--attachable] <program.exe> [arguments]\n");
+  std::fputs(kUsage, stderr);
   return 2;
+}
+
+// --help and --version answer on the standard output; any other option before the program is
+// refused (a program's name never starts with "--").
+std::optional<int> AnswerOption(const std::string& option) {
+  if (option == "--help" || option == "-h" || option == "-?" || option == "/?") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (option == "--version") {
+    std::printf("votrun %s\n", VOTRUN_VERSION);
+    return 0;
+  }
+  if (option.rfind("--", 0) == 0) {
+    std::fprintf(stderr, "votrun: unknown option %s\nTry 'votrun --help'.\n", option.c_str());
+    return 2;
+  }
+  return std::nullopt;
 }
 
 void ReportFatal(const char* program, const std::optional<mirel::EXCEPTION_RECORD>& fatal) {
@@ -45,15 +75,24 @@ int RunAttachable(const mirel::emu::MachineOptions& options, const char* program
 
 int main(int argc, char** argv) {
   using namespace mirel::emu;
-  int first = argc > 1 && std::string(argv[1]) == "--attachable" ? 2 : 1;
+  bool attachable = false, emulate = false;
+  int first = 1;
+  for (; first < argc; ++first) {
+    std::string option = argv[first];
+    if (option == "--attachable") attachable = true;
+    else if (option == "--emulate") emulate = true;
+    else if (auto answered = AnswerOption(option)) return *answered;
+    else break;
+  }
   if (argc <= first) return Usage();
   MachineOptions options;
+  if (!emulate) options.processor = mirel::native::MakePreferredProcessor;
   for (int i = first; i < argc; ++i) {
     if (i > first) options.commandLine += ' ';
     options.commandLine += QuoteArgument(argv[i]);
   }
   options.systemDir = DefaultSystemDir();
-  if (first == 2) return RunAttachable(options, argv[first]);
+  if (attachable) return RunAttachable(options, argv[first]);
   std::string error;
   auto machine = Machine::Create(options, error);
   if (!machine) {

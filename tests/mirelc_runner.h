@@ -12,8 +12,10 @@ struct MirelcRun {
   int status = -1;
 };
 
-inline MirelcRun RunMirelc(const std::string& args) {
-  std::string command = std::string(MIREL_ROOT) + "/bin/mirelc --no " + args + " 2>&1";
+// seconds > 0 stops a run that takes longer (status 124).
+inline MirelcRun RunMirelc(const std::string& args, int seconds = 0) {
+  std::string limit = seconds > 0 ? "timeout " + std::to_string(seconds) + " " : "";
+  std::string command = limit + std::string(MIREL_ROOT) + "/bin/mirelc --no " + args + " 2>&1";
   MirelcRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
