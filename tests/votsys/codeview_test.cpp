@@ -26,6 +26,7 @@ const char kMain[] =
     "enum colour { RED, GREEN = 5, BLUE = -2 };\n"
     "union u { int i; float f; char c[4]; };\n"
     "struct node { struct node *next; int value; };\n"
+    "struct hidden;\n"
     "static int counter = 3;\n"
     "int shared_global = 7;\n"
     "char *names[2];\n"
@@ -42,6 +43,8 @@ const char kMain[] =
     "  struct node list = {0, 4};\n"
     "  int (*fp)(int) = twice;\n"
     "  double d = 2.5;\n"
+    "  struct shape sh = {3, 4};\n"
+    "  struct hidden *opaque = 0;\n"
     "  uu.i = 0x77;\n"
     "  arr[1][2] = 9;\n"
     "  calls++;\n"
@@ -57,17 +60,22 @@ const char kMain[] =
     "  return 0;\n"
     "}\n";
 
-const char kShapesH[] = "int area(int side);\n";
+const char kShapesH[] =
+    "struct shape { int w, h; };\n"
+    "int area(int side);\n";
 
 const char kShapes[] =
     "#include \"shapes.h\"\n"
     "static int counter = 9;\n"
+    "struct hidden { int secret; };\n"
     "long big;\n"
     "int area(int side) {\n"
     "  short s = (short)side;\n"
     "  long long ll = 1;\n"
     "  unsigned char uc = 2;\n"
     "  signed char sc = 3;\n"
+    "  struct shape sq = {side, side};\n"
+    "  struct hidden h = {5};\n"
     "  return s * side + counter + (int)ll + uc + sc;\n"
     "}\n";
 
@@ -405,6 +413,15 @@ TEST_F(CodeView, TypesAsTheDebuggerReadsThem) {
   const CvRecord& next = TypeRecord(node_fields.U16(2));
   EXPECT_EQ(next.kind, 0x0002);
   EXPECT_EQ(next.U16(2), type(work["list"]));  // points back at struct node
+
+  // A header's structure is one record for every unit; a structure one unit only declares is
+  // the one another unit defines.
+  EXPECT_EQ(type(work["sh"]), type(area["sq"]));
+  EXPECT_EQ(TypeRecord(type(work["sh"])).Name(12), "shape");
+  const CvRecord& opaque = TypeRecord(type(work["opaque"]));
+  ASSERT_EQ(opaque.kind, 0x0002);
+  EXPECT_EQ(opaque.U16(2), type(area["h"]));
+  EXPECT_EQ(TypeRecord(type(area["h"])).U16(0), 1u);
 
   const CvRecord& pointer = TypeRecord(type(work["fp"]));
   ASSERT_EQ(pointer.kind, 0x0002);

@@ -74,10 +74,13 @@ int main(int argc, char** argv) {
       cv::TypeTranslator types(dwarf, warnings, program.types);
       cv::LinkerNames names(image);
       cv::UnitReader reader(dwarf, types, image, names, warnings);
-      for (const auto& unit : dwarf.Units()) {
-        cv::Module module;
-        if (reader.Read(unit.first, unit.second, &module, &program.globals))
-          program.modules.push_back(std::move(module));
+      std::vector<Dwarf_Die> units;
+      for (Dwarf_Die unit : dwarf.Units())
+        if (reader.IsUsers(unit)) units.push_back(unit);
+      for (Dwarf_Die unit : units) types.NoteDefinitions(unit);
+      for (Dwarf_Die unit : units) {
+        program.modules.emplace_back();
+        reader.Read(unit, &program.modules.back(), &program.globals);
       }
     } else if (!error.empty()) {
       return Fail("cannot read the DWARF of " + path + ": " + error);

@@ -1,6 +1,15 @@
 #include "votsys/codeview/dwarf_image.h"
 
+#include <filesystem>
+
 namespace mirel::votsys::cv {
+
+std::string AbsoluteName(const std::string& name, const std::string& directory) {
+  std::filesystem::path path(name);
+  if (path.is_relative() && !directory.empty()) path = std::filesystem::path(directory) / path;
+  return path.lexically_normal().string();
+}
+
 namespace {
 
 bool IsDwarfSection(const std::string& name) { return name.rfind(".debug_", 0) == 0; }
@@ -65,8 +74,8 @@ int DwarfImage::LoadSection(void* self, Dwarf_Half index, Dwarf_Small** data, in
   return DW_DLV_OK;
 }
 
-std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
-  std::vector<std::pair<int, Dwarf_Die>> units;
+std::vector<Dwarf_Die> DwarfImage::Units() {
+  std::vector<Dwarf_Die> units;
   for (;;) {
     Dwarf_Unsigned length = 0, type_offset = 0, next = 0;
     Dwarf_Half version = 0, address_size = 0, length_size = 0, extension_size = 0, unit_type = 0;
@@ -78,7 +87,7 @@ std::vector<std::pair<int, Dwarf_Die>> DwarfImage::Units() {
     if (rc != DW_DLV_OK) break;
     Dwarf_Die unit = nullptr;
     if (dwarf_siblingof_b(debug_, nullptr, true, &unit, &error_) == DW_DLV_OK)
-      units.emplace_back(version, unit);
+      units.push_back(unit);
   }
   return units;
 }
@@ -198,13 +207,27 @@ std::optional<std::vector<LocationOp>> DwarfImage::Expression(Dwarf_Die die, int
   return result;
 }
 
-std::vector<std::string> DwarfImage::SourceFiles(Dwarf_Die unit) {
-  std::vector<std::string> files;
-  char** names = nullptr;
-  Dwarf_Signed count = 0;
-  if (dwarf_srcfiles(unit, &names, &count, &error_) != DW_DLV_OK) return files;
-  for (Dwarf_Signed i = 0; i < count; ++i) files.emplace_back(names[i]);
-  return files;
+std::pair<std::string, unsigned> DwarfImage::Place(Dwarf_Die die) {
+  std::uint64_t file = Unsigned(die, DW_AT_decl_file).value_or(0);
+  std::uint64_t line = Unsigned(die, DW_AT_decl_line).value_or(0);
+  Dwarf_Off unit_offset = 0;
+  Dwarf_Half version = 0, offset_size = 0;
+  if (dwarf_CU_dieoffset_given_die(die, &unit_offset, &error_) != DW_DLV_OK ||
+      dwarf_get_version_of_die(die, &version, &offset_size) != DW_DLV_OK)
+    return {"", 0};
+  auto [files, fresh] = unit_files_.try_emplace(unit_offset);
+  if (fresh) {
+    Dwarf_Die unit = At(unit_offset);
+    std::string directory = unit ? String(unit, DW_AT_comp_dir).value_or("") : "";
+    char** names = nullptr;
+    Dwarf_Signed count = 0;
+    if (unit && dwarf_srcfiles(unit, &names, &count, &error_) == DW_DLV_OK)
+      for (Dwarf_Signed i = 0; i < count; ++i)
+        files->second.push_back(AbsoluteName(names[i], directory));
+  }
+  std::uint64_t first = version >= 5 ? 0 : 1;  // DWARF 5 counts the files from 0
+  if (file < first || file - first >= files->second.size()) return {"", 0};
+  return {files->second[file - first], static_cast<unsigned>(line)};
 }
 
 bool DwarfImage::CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high) {

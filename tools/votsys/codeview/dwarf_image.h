@@ -5,6 +5,7 @@
 #include <libdwarf/libdwarf.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "votsys/core/pe_image.h"
 
 namespace mirel::votsys::cv {
+
+// name made absolute against directory, with "." and ".." taken out.
+std::string AbsoluteName(const std::string& name, const std::string& directory);
 
 // One operation of a location expression.
 struct LocationOp {
@@ -30,8 +34,8 @@ class DwarfImage {
   bool Open(std::string* error);
   Dwarf_Debug debug() const { return debug_; }
 
-  // The compilation units of .debug_info, as (version, unit DIE).
-  std::vector<std::pair<int, Dwarf_Die>> Units();
+  // The compilation units of .debug_info.
+  std::vector<Dwarf_Die> Units();
 
   int Tag(Dwarf_Die die);
   std::string Name(Dwarf_Die die);
@@ -47,8 +51,8 @@ class DwarfImage {
   Dwarf_Die At(Dwarf_Off offset);
   // A single location expression; nothing for a location list or a missing attribute.
   std::optional<std::vector<LocationOp>> Expression(Dwarf_Die die, int attr);
-  // The unit's file names, in the order DW_AT_decl_file counts them from 1.
-  std::vector<std::string> SourceFiles(Dwarf_Die unit);
+  // Where a DIE is declared: the absolute file name and the line; ("", 0) when it does not say.
+  std::pair<std::string, unsigned> Place(Dwarf_Die die);
   // [low, high) of a subprogram or unit, when it has one.
   bool CodeRange(Dwarf_Die die, std::uint64_t* low, std::uint64_t* high);
 
@@ -67,6 +71,7 @@ class DwarfImage {
   Dwarf_Obj_Access_Interface access_{};
   Dwarf_Debug debug_ = nullptr;
   Dwarf_Error error_ = nullptr;
+  std::map<Dwarf_Off, std::vector<std::string>> unit_files_;  // absolute, by unit
 };
 
 }  // namespace mirel::votsys::cv

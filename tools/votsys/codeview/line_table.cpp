@@ -6,12 +6,6 @@
 
 namespace mirel::votsys::cv {
 
-std::string AbsoluteName(const std::string& name, const std::string& directory) {
-  std::filesystem::path path(name);
-  if (path.is_relative() && !directory.empty()) path = std::filesystem::path(directory) / path;
-  return path.lexically_normal().string();
-}
-
 LineTable::LineTable(DwarfImage& dwarf, Dwarf_Die unit, const std::string& directory,
                      Warnings& warnings)
     : warnings_(warnings) {

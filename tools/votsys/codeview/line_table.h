@@ -38,7 +38,4 @@ class LineTable {
   std::vector<std::uint32_t> row_addresses_;
 };
 
-// name made absolute against directory, with "." and ".." taken out.
-std::string AbsoluteName(const std::string& name, const std::string& directory);
-
 }  // namespace mirel::votsys::cv

@@ -212,11 +212,15 @@ std::uint16_t TypeTranslator::Aggregate(Dwarf_Die type, bool is_union,
     Warn(type, std::string(kind) + name + " is larger than 32767 bytes; it is given as unknown");
     return kNoType;
   }
+  bool declaration = dwarf_.Flag(type, DW_AT_declaration);
+  if (std::uint16_t defined = declaration ? DefinitionOf(type, kind) : kNoType) return defined;
+  std::string key = SharingKey(type, kind, typedef_name);
+  if (auto shared = shared_.find(key); shared != shared_.end()) return shared->second;
   std::uint16_t index = Reserve();
   if (index == kNoType) return kNoType;
   done_[dwarf_.Offset(type)] = index;  // members may point back to it
+  if (!key.empty()) shared_[key] = index;
 
-  bool declaration = dwarf_.Flag(type, DW_AT_declaration);
   std::uint16_t members = 0;
   std::uint16_t field_list = kNoType;
   if (!declaration) {
@@ -287,11 +291,15 @@ std::uint16_t TypeTranslator::Enumeration(Dwarf_Die type, const std::string& typ
     Warn(type, "enumeration name longer than 255 characters; the type is given as unknown");
     return kNoType;
   }
+  bool declaration = dwarf_.Flag(type, DW_AT_declaration);
+  if (std::uint16_t defined = declaration ? DefinitionOf(type, "enumeration ") : kNoType)
+    return defined;
+  std::string key = SharingKey(type, "enumeration ", typedef_name);
+  if (auto shared = shared_.find(key); shared != shared_.end()) return shared->second;
   std::uint16_t underlying = dwarf_.Has(type, DW_AT_type) ? TypeOf(type) : kInt;
   if (underlying == kNoType || underlying >= kFirstRecord) underlying = kInt;
   bool is_unsigned = IsUnsignedPrimitive(underlying) ||
                      dwarf_.Unsigned(type, DW_AT_encoding).value_or(0) == DW_ATE_unsigned;
-  bool declaration = dwarf_.Flag(type, DW_AT_declaration);
   std::uint16_t count = 0;
   std::uint16_t field_list = kNoType;
   if (!declaration) {
@@ -323,7 +331,9 @@ std::uint16_t TypeTranslator::Enumeration(Dwarf_Die type, const std::string& typ
   w.U16(field_list);
   w.U16(declaration ? kForwardReference : 0);
   w.Name(name);
-  return Add(Finish(w));
+  std::uint16_t index = Add(Finish(w));
+  if (!key.empty()) shared_[key] = index;
+  return index;
 }
 
 std::vector<std::uint64_t> TypeTranslator::ElementCounts(Dwarf_Die array) {
@@ -424,14 +434,61 @@ std::uint16_t TypeTranslator::Reserve() {
   return static_cast<std::uint16_t>(kFirstRecord + records_.size() - 1);
 }
 
+// Records that come out alike are one type: the pointers, arrays and procedure types of a
+// header's types repeat in every unit that uses them.
 std::uint16_t TypeTranslator::Add(std::vector<std::uint8_t> record) {
+  if (auto same = by_content_.find(record); same != by_content_.end()) return same->second;
   std::uint16_t index = Reserve();
-  if (index != kNoType) records_[index - kFirstRecord] = std::move(record);
+  if (index == kNoType) return kNoType;
+  records_[index - kFirstRecord] = record;
+  by_content_.emplace(std::move(record), index);
   return index;
 }
 
+std::string TypeTranslator::SharingKey(Dwarf_Die type, const char* kind,
+                                       const std::string& typedef_name) {
+  bool declaration = dwarf_.Flag(type, DW_AT_declaration);
+  auto [file, line] = dwarf_.Place(type);
+  if (file.empty() && !declaration) return "";
+  std::string tag = dwarf_.Name(type);
+  std::string key = kind + (tag.empty() ? "/" + typedef_name : tag);
+  if (declaration) return key + "|declared";
+  return key + "|" + file + ":" + std::to_string(line) + ":" +
+         std::to_string(dwarf_.Unsigned(type, DW_AT_decl_column).value_or(0)) + "|" +
+         std::to_string(dwarf_.Unsigned(type, DW_AT_byte_size).value_or(0));
+}
+
+void TypeTranslator::NoteDefinitions(Dwarf_Die unit) {
+  for (Dwarf_Die child : dwarf_.Children(unit)) {
+    const char* kind = nullptr;
+    switch (dwarf_.Tag(child)) {
+      case DW_TAG_structure_type:
+        kind = "structure ";
+        break;
+      case DW_TAG_union_type:
+        kind = "union ";
+        break;
+      case DW_TAG_enumeration_type:
+        kind = "enumeration ";
+        break;
+      default:
+        continue;
+    }
+    std::string name = dwarf_.Name(child);
+    if (!name.empty() && !dwarf_.Flag(child, DW_AT_declaration))
+      definitions_.try_emplace(kind + name, dwarf_.Offset(child));
+  }
+}
+
+std::uint16_t TypeTranslator::DefinitionOf(Dwarf_Die declaration, const char* kind) {
+  auto found = definitions_.find(kind + dwarf_.Name(declaration));
+  if (found == definitions_.end()) return kNoType;
+  Dwarf_Die definition = dwarf_.At(found->second);
+  return definition ? Index(definition, "") : kNoType;
+}
+
 void TypeTranslator::Warn(Dwarf_Die die, const std::string& text) {
-  auto [file, line] = place_of_ ? place_of_(die) : std::make_pair(std::string(), 0u);
+  auto [file, line] = dwarf_.Place(die);
   warnings_.At(file, line, text);
 }
 

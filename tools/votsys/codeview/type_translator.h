@@ -3,7 +3,6 @@
 // reserved indices, typedefs and qualifiers looked through, structures, unions, enumerations,
 // bitfields, arrays and procedure types as records.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,13 +19,12 @@ inline constexpr std::uint16_t kFirstRecord = 0x1000;
 
 class TypeTranslator {
  public:
-  // Where a DIE is declared, for warnings: file and line.
-  using PlaceOf = std::function<std::pair<std::string, unsigned>(Dwarf_Die)>;
-
   TypeTranslator(DwarfImage& dwarf, Warnings& warnings,
                  std::vector<std::vector<std::uint8_t>>& records)
       : dwarf_(dwarf), warnings_(warnings), records_(records) {}
-  void set_place_of(PlaceOf place_of) { place_of_ = std::move(place_of); }
+  // Notes the named structures, unions and enumerations a unit defines, so that a unit that only
+  // declares one (a pointer to an opaque structure) can give the definition instead.
+  void NoteDefinitions(Dwarf_Die unit);
 
   // The index of the type the DIE's DW_AT_type names; void when it names none.
   std::uint16_t TypeOf(Dwarf_Die die);
@@ -49,13 +47,19 @@ class TypeTranslator {
   std::string TagName(Dwarf_Die type, const std::string& typedef_name);
   std::uint16_t Add(std::vector<std::uint8_t> record);
   std::uint16_t Reserve();
+  // The key under which a definition is shared by every unit that includes it; "" for none.
+  std::string SharingKey(Dwarf_Die type, const char* kind, const std::string& typedef_name);
+  // The definition another unit gives of a declared type, or kNoType.
+  std::uint16_t DefinitionOf(Dwarf_Die declaration, const char* kind);
   void Warn(Dwarf_Die die, const std::string& text);
 
   DwarfImage& dwarf_;
   Warnings& warnings_;
   std::vector<std::vector<std::uint8_t>>& records_;
-  PlaceOf place_of_;
   std::map<Dwarf_Off, std::uint16_t> done_;
+  std::map<std::string, Dwarf_Off> definitions_;  // by kind and tag
+  std::map<std::string, std::uint16_t> shared_;   // by SharingKey
+  std::map<std::vector<std::uint8_t>, std::uint16_t> by_content_;
   bool full_warned_ = false;
   unsigned unnamed_ = 0;
 };

@@ -18,20 +18,16 @@ bool Fits32(std::int64_t value) { return value >= INT32_MIN && value <= INT32_MA
 
 }  // namespace
 
-bool UnitReader::Read(int version, Dwarf_Die unit, Module* module,
-                      std::vector<DataSymbol>* globals) {
+bool UnitReader::IsUsers(Dwarf_Die unit) {
   std::string directory = dwarf_.String(unit, DW_AT_comp_dir).value_or("");
   std::string source = AbsoluteName(dwarf_.Name(unit), directory);
   std::error_code error;
-  if (source.empty() || !std::filesystem::is_regular_file(source, error)) return false;
+  return !source.empty() && std::filesystem::is_regular_file(source, error);
+}
 
-  files_.clear();
-  first_file_ = version >= 5 ? 0 : 1;
-  for (const std::string& name : dwarf_.SourceFiles(unit))
-    files_.push_back(AbsoluteName(name, directory));
-  types_.set_place_of([this](Dwarf_Die die) { return PlaceOf(die); });
-
-  module->name = source;
+void UnitReader::Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals) {
+  std::string directory = dwarf_.String(unit, DW_AT_comp_dir).value_or("");
+  module->name = AbsoluteName(dwarf_.Name(unit), directory);
   LineTable lines(dwarf_, unit, directory, warnings_);
   for (const SourceFile& file : lines.files()) {
     if (file.name.size() <= kLongestName) {
@@ -58,7 +54,6 @@ bool UnitReader::Read(int version, Dwarf_Die unit, Module* module,
     for (const LineRange& range : file.ranges) cover(range.start, range.end);
   for (const Procedure& procedure : module->procedures)
     cover(procedure.start, procedure.start + procedure.length);
-  return true;
 }
 
 void UnitReader::ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module) {
@@ -200,16 +195,8 @@ Dwarf_Die UnitReader::Declaration(Dwarf_Die die) {
   return die;
 }
 
-std::pair<std::string, unsigned> UnitReader::PlaceOf(Dwarf_Die die) {
-  std::uint64_t file = dwarf_.Unsigned(die, DW_AT_decl_file).value_or(0);
-  std::uint64_t line = dwarf_.Unsigned(die, DW_AT_decl_line).value_or(0);
-  if (file < static_cast<std::uint64_t>(first_file_) || file - first_file_ >= files_.size())
-    return {"", 0};
-  return {files_[file - first_file_], static_cast<unsigned>(line)};
-}
-
 void UnitReader::Warn(Dwarf_Die die, const std::string& text) {
-  auto [file, line] = PlaceOf(die);
+  auto [file, line] = dwarf_.Place(die);
   warnings_.At(file, line, text);
 }
 

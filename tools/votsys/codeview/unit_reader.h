@@ -19,9 +19,11 @@ class UnitReader {
              const LinkerNames& names, Warnings& warnings)
       : dwarf_(dwarf), types_(types), image_(image), names_(names), warnings_(warnings) {}
 
-  // False when the unit is not the user's: its source file does not exist here, as for the
-  // prebuilt units of the C runtime.
-  bool Read(int version, Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
+  // The user's units are those whose source file exists here; not so the prebuilt units of the
+  // C runtime.
+  bool IsUsers(Dwarf_Die unit);
+  // Reads one of the user's units; its global data goes to globals.
+  void Read(Dwarf_Die unit, Module* module, std::vector<DataSymbol>* globals);
 
  private:
   void ReadProcedure(Dwarf_Die subprogram, const LineTable& lines, Module* module);
@@ -32,7 +34,6 @@ class UnitReader {
   bool DataAt(Dwarf_Die variable, const std::string& name, DataSymbol* symbol);
   // The DIE that carries a definition's name, type and linkage.
   Dwarf_Die Declaration(Dwarf_Die die);
-  std::pair<std::string, unsigned> PlaceOf(Dwarf_Die die);
   void Warn(Dwarf_Die die, const std::string& text);
 
   DwarfImage& dwarf_;
@@ -40,9 +41,7 @@ class UnitReader {
   const PeImage& image_;
   const LinkerNames& names_;
   Warnings& warnings_;
-  std::vector<std::string> files_;  // the unit's file names by DW_AT_decl_file
-  int first_file_ = 1;              // DWARF 5 counts them from 0
-  std::string function_;            // the procedure being read, for warnings
+  std::string function_;  // the procedure being read, for warnings
 };
 
 }  // namespace mirel::votsys::cv
