@@ -1,18 +1,21 @@
-/* Compute-bound benchmark: a sieve of Eratosthenes, 300 passes over 8192 numbers. */
+/* A sieve of Eratosthenes up to n, several passes. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
-static char flags[8192 + 1];
-int main(void) {
-  int count = 0;
-  for (int iter = 0; iter < 300; ++iter) {
+int main(int argc, char** argv) {
+  long n = argc > 1 ? atol(argv[1]) : 20000000L;
+  char* composite = malloc(n + 1);
+  long count = 0;
+  for (int pass = 0; pass < 5; ++pass) {
+    memset(composite, 0, n + 1);
     count = 0;
-    memset(flags, 1, sizeof flags);
-    for (int i = 2; i <= 8192; ++i)
-      if (flags[i]) {
-        for (int k = i + i; k <= 8192; k += i) flags[k] = 0;
-        ++count;
-      }
+    for (long i = 2; i <= n; ++i) {
+      if (composite[i]) continue;
+      ++count;
+      for (long k = i * 2; k <= n; k += i) composite[k] = 1;
+    }
   }
-  printf("%d primes\n", count);
+  printf("%ld primes up to %ld\n", count, n);
+  free(composite);
   return 0;
 }

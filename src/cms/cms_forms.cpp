@@ -22,6 +22,8 @@ void Check(Form& f, int id, const char* text, bool on) {
 void Edit(Form& f, int id, const char* text, std::string value = "") {
   f.Add({.id = id, .kind = FormControl::Edit, .text = text, .value = std::move(value)});
 }
+// The heading of a group of settings, beside its first one.
+void Group(Form& f, const char* text) { f.Add({.kind = FormControl::Label, .text = text}); }
 void Buttons(Form& f) {
   f.Add({.id = kIdOk, .kind = FormControl::Button, .text = "OK"});
   f.Add({.id = kIdCancel, .kind = FormControl::Button, .text = "Cancel"});
@@ -44,18 +46,24 @@ bool EditCmsPreferences(Host& host, CmsProjectPreferences& p) {
   Form f;
   f.title = "CMS: Preferences";
   const CmsOptions& o = p.options;
+  Group(f, "Get");
   Check(f, kGetLock, "Lock always", o.getLockAlways);
   Check(f, kGetQuiet, "No messages", o.getQuiet);
   Check(f, kGetOverwrite, "Overwrite existing files", o.getOverwrite);
+  Group(f, "Put");
   Check(f, kPutLock, "Lock always", o.putLockAlways);
   Check(f, kPutQuiet, "No messages", o.putQuiet);
   Check(f, kPutKeep, "Keep source", o.putKeepSource);
+  Group(f, "CMS files");
   Check(f, kReadOnly, "Read only", o.readOnly);
+  Group(f, "Users names");
   Check(f, kCaseInsensitive, "Case unsensitive", o.usersCaseInsensitive);
+  Group(f, "Locks");
   f.Add({.id = kIgnoreLocks, .kind = FormControl::Radio, .text = "Ignore",
          .checked = !o.useLocks, .group = 1});
   f.Add({.id = kUseLocks, .kind = FormControl::Radio, .text = "Use", .checked = o.useLocks,
          .group = 1});
+  Group(f, "General");
   Check(f, kUseCms, "Use the versioning system", p.useCms);
   Edit(f, kCmsDirectory, "Cms directory path", p.cmsDirectory);
   Buttons(f);

@@ -26,11 +26,15 @@ struct GetFlow {
   CmsOperation& op;
   const GetRequest& request;
   bool quiet, lock;
+  bool declined = false;
 
   CmsReport& report() { return op.report; }
   bool Run();
   // The overwrite check of an existing working file; false: the get stops.
   bool MayWrite(const std::string& target);
+  bool Ask(const std::string& target);
+  // The same for a get of several files, once the revision's text is known.
+  bool MayReplace(const std::string& target, const std::string& text);
 };
 
 bool GetFlow::MayWrite(const std::string& target) {
@@ -39,12 +43,23 @@ bool GetFlow::MayWrite(const std::string& target) {
       !std::filesystem::exists(target, ec))
     return true;
   if (quiet) return false;
+  return Ask(target);
+}
+
+bool GetFlow::Ask(const std::string& target) {
   const std::string question = FormatText(46, target.c_str());
   if (op.session.host.Ask("CMS", question, false) != Answer::Yes) {
     report().Warning(Text(47));
+    declined = true;
     return false;
   }
   return true;
+}
+
+bool GetFlow::MayReplace(const std::string& target, const std::string& text) {
+  if (op.session.options.getOverwrite) return true;
+  std::optional<std::string> present = ReadFileBytes(target);
+  return !present || *present == text || Ask(target);
 }
 
 bool GetFlow::Run() {
@@ -86,7 +101,7 @@ bool GetFlow::Run() {
     lockNote = " (unlocked)";
   }
   report().Show(FormatText(40, revision->number.c_str(), lockNote));
-  if (!MayWrite(target)) return false;
+  if (!request.askWhenChanged && !MayWrite(target)) return false;
   // The working file is only replaced once the revision is built: a get that fails later must
   // not have cost the user the file.
   std::error_code ec;
@@ -104,15 +119,17 @@ bool GetFlow::Run() {
   }
   auto built = BuildRevision(*file.reader, selection.path);
   if (!built) report().Error(FormatText(207, revision->number.c_str()));
-  if (locksChanged) {
-    file.reader->lexer().CopyRest(out);
-    ReplaceCmsFile(report(), file.path, out.text());
-  }
   std::string text = std::move(built->text);
   if (header.binary) {
     auto decoded = UuDecode(text);
     if (!decoded) report().Box(Text(156));
     else text = std::move(*decoded);
+  }
+  // Asked before the CMS file changes: No leaves everything as it was.
+  if (request.askWhenChanged && !MayReplace(target, text)) return false;
+  if (locksChanged) {
+    file.reader->lexer().CopyRest(out);
+    ReplaceCmsFile(report(), file.path, out.text());
   }
   op.Log(RevisionLogLine("get", header, selection.path, user, file.path));
   if (!WriteFileBytes(target, text)) {
@@ -130,7 +147,7 @@ bool GetFlow::Run() {
 
 }  // namespace
 
-bool CmsGet(CmsSession& session, const GetRequest& request) {
+bool CmsGet(CmsSession& session, const GetRequest& request, bool* declined) {
   if (!KnowUser(session)) return false;
   CmsOperation op(session, "get");
   const CmsOptions& o = session.options;
@@ -142,6 +159,7 @@ bool CmsGet(CmsSession& session, const GetRequest& request) {
   } catch (const CmsAbort&) {
   }
   if (!flow.quiet) op.report.Show(FormatText(144, done ? 1 : 0));
+  if (declined) *declined = flow.declined;
   return done;
 }
 

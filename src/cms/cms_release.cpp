@@ -31,7 +31,7 @@ bool GoOnAfter(CmsSession& session, const std::string& file) {
   return AskYesNo(session.host, FormatText(223, file.c_str()));
 }
 
-// Gets each (file, revision); 223 after a failure.
+// Gets each (file, revision); 223 after a failure. A working file the user keeps is no failure.
 int GetEach(CmsSession& session, const std::vector<std::pair<std::string, std::string>>& l) {
   int got = 0;
   for (const auto& [file, revision] : l) {
@@ -39,9 +39,10 @@ int GetEach(CmsSession& session, const std::vector<std::pair<std::string, std::s
     r.file = file;
     r.revision = revision;
     r.quiet = true;
-    r.skipOverwriteCheck = true;
-    if (CmsGet(session, r)) ++got;
-    else if (!GoOnAfter(session, file)) break;
+    r.askWhenChanged = true;
+    bool declined = false;
+    if (CmsGet(session, r, &declined)) ++got;
+    else if (!declined && !GoOnAfter(session, file)) break;
   }
   return got;
 }

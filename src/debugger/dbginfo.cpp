@@ -114,8 +114,7 @@ int DebugInfo::ReadDebugDirectory(ImageTables& image, DllRecord* dll) {
       modules += ReadCodeView(host_, rest.Sub(0, std::min<uint64_t>(e.sizeOfData, rest.size())),
                               image, dll, modules_);
       image.info.codeView = true;
-    } else if (e.type == kDebugTypeMisc && dll && file.U32(e.pointerToRawData) == kMiscImageName &&
-               file.Has(e.pointerToRawData, 4)) {
+    } else if (e.type == kDebugTypeMisc && dll && file.U32(e.pointerToRawData) == kMiscImageName) {
       std::string name;
       if (TerminatedAt(file, uint64_t{e.pointerToRawData} + 12, name) && !name.empty())
         dll->name = name;

@@ -5,7 +5,8 @@
 namespace mirel {
 namespace {
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+// A carriage return counts as a blank: a line ended by CR LF equals the same line ended by LF.
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
 unsigned char Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 
 // Reads a line as the rule sees it, one character at a time; -1 at its end.

@@ -7,7 +7,8 @@ namespace mirel {
 
 struct LineRule {
   bool ignoreCase = false;    // compare in upper case
-  bool ignoreSpaces = false;  // a run of spaces and tabs is one space; at the line's end, nothing
+  // A run of spaces, tabs and carriage returns is one space; at the line's end, nothing.
+  bool ignoreSpaces = false;
 };
 
 // h = c + (h rotated left by 7) over the line's bytes as the rule sees them.

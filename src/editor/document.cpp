@@ -12,19 +12,98 @@ Document::Document(BlockAllocator& allocator, std::string fileName)
 }
 
 Document::~Document() {
-  while (!Empty()) FreeLine(First());
+  // Nothing keeps a place in a text that goes away: the lines are freed without moving every
+  // position (and comment span) off each of them, which took hours for a long commented text.
+  for (LineRecord* l = head_.next; l != &head_;) {
+    LineRecord* next = l->next;
+    FreeLineRecord(allocator_, l);
+    l = next;
+  }
+}
+
+void Document::ResetIndex() const {
+  for (LineRecord* l : index_) l->flags &= static_cast<std::uint8_t>(~kLineIndexed);
+  index_.clear();
+  indexEntry_.clear();
+}
+
+void Document::CutIndexAfter(const LineRecord* kept) const {
+  if (index_.empty()) return;
+  // Within the indexed lines every run of kIndexStep lines holds an entry: none found means the
+  // change lies past the last entry, which keeps every entry right.
+  const LineRecord* l = kept;
+  for (int walked = 0; l != &head_ && walked < kIndexStep && !(l->flags & kLineIndexed); ++walked) l = l->prev;
+  if (l == &head_ || !(l->flags & kLineIndexed)) {
+    if (l == &head_) ResetIndex();
+    return;
+  }
+  auto entry = indexEntry_.find(l);
+  if (entry == indexEntry_.end()) return;
+  const std::size_t keep = static_cast<std::size_t>(entry->second) + 1;
+  for (std::size_t k = keep; k < index_.size(); ++k) {
+    index_[k]->flags &= static_cast<std::uint8_t>(~kLineIndexed);
+    indexEntry_.erase(index_[k]);
+  }
+  index_.resize(std::min(keep, index_.size()));
+}
+
+void Document::ExtendIndex(int number) const {
+  LineRecord* l = index_.empty() ? head_.next : index_.back();
+  int n = index_.empty() ? 0 : static_cast<int>(index_.size() - 1) * kIndexStep;
+  if (!index_.empty()) {
+    if (n + kIndexStep > number) return;
+    for (int k = 0; k < kIndexStep && l != &head_; ++k) l = l->next;
+    n += kIndexStep;
+  }
+  while (l != &head_ && n <= number) {
+    l->flags |= kLineIndexed;
+    indexEntry_[l] = static_cast<int>(index_.size());
+    index_.push_back(l);
+    for (int k = 0; k < kIndexStep && l != &head_; ++k) l = l->next;
+    n += kIndexStep;
+  }
 }
 
 int Document::LineNumber(const LineRecord* line) const {
-  int n = 0;
-  for (const LineRecord* l = head_.next; l != &head_ && l != line; l = l->next) ++n;
-  return n;
+  if (line == &head_ || line == nullptr) return lineCount;
+  for (int pass = 0; pass < 2; ++pass) {
+    int walked = 0;
+    const LineRecord* l = line;
+    while (l && l != &head_ && !(l->flags & kLineIndexed) && walked <= kIndexStep) {
+      l = l->prev;
+      ++walked;
+    }
+    if (l == &head_) return walked - 1;
+    if (l && (l->flags & kLineIndexed)) {
+      auto entry = indexEntry_.find(l);
+      // A line of another document (its own index's mark) is not here.
+      return entry == indexEntry_.end() ? lineCount : entry->second * kIndexStep + walked;
+    }
+    if (!l) return lineCount;
+    ExtendIndex(lineCount);
+  }
+  return lineCount;
 }
 
 LineRecord* Document::LineAt(int index) {
-  LineRecord* l = First();
-  while (index-- > 0 && l != &head_) l = l->next;
+  if (index < 0) index = 0;
+  if (index >= lineCount) return &head_;
+  ExtendIndex(index);
+  const std::size_t entry = static_cast<std::size_t>(index / kIndexStep);
+  if (entry >= index_.size()) return &head_;
+  LineRecord* l = index_[entry];
+  for (int k = index % kIndexStep; k > 0 && l != &head_; --k) l = l->next;
   return l;
+}
+
+std::size_t Document::FirstCommentSpanReaching(int lineNumber) const {
+  std::size_t low = 0, high = commentSpans.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (LineNumber(commentSpans[mid].end.line) < lineNumber) low = mid + 1;
+    else high = mid;
+  }
+  return low;
 }
 
 std::vector<std::string> Document::Lines() const {
@@ -74,6 +153,8 @@ void Document::ForEachPosition(F&& visit) {
 }
 
 void Document::Link(LineRecord* line, LineRecord* before) {
+  CutIndexAfter(before->prev);
+  line->flags &= static_cast<std::uint8_t>(~kLineIndexed);
   line->next = before;
   line->prev = before->prev;
   before->prev->next = line;
@@ -82,6 +163,7 @@ void Document::Link(LineRecord* line, LineRecord* before) {
 }
 
 void Document::FreeLine(LineRecord* line) {
+  CutIndexAfter(line->prev);
   LineRecord* next = line->next;
   ForEachPosition([&](Position& p, bool) {
     if (p.line == line) p = {next, 0};
@@ -93,6 +175,14 @@ void Document::FreeLine(LineRecord* line) {
 }
 
 void Document::ReplaceRecord(LineRecord* old, LineRecord* replacement) {
+  replacement->flags &= static_cast<std::uint8_t>(~kLineIndexed);
+  if (old->flags & kLineIndexed) {
+    const int entry = indexEntry_.at(old);
+    indexEntry_.erase(old);
+    indexEntry_[replacement] = entry;
+    index_[static_cast<std::size_t>(entry)] = replacement;
+    replacement->flags |= kLineIndexed;
+  }
   replacement->next = old->next;
   replacement->prev = old->prev;
   old->prev->next = replacement;
@@ -127,8 +217,10 @@ LineRecord* Document::Splice(LineRecord* line, int column, int removeCount, std:
 }
 
 void Document::Clear() {
-  while (!Empty()) FreeLine(First());
+  ResetIndex();
+  // Without spans, freeing a line moves only the few positions of the views.
   commentSpans.clear();
+  while (!Empty()) FreeLine(First());
   saved.caret = saved.top = {&head_, 0};
   saved.anchor = {};
   DropFlags(kDocModified);

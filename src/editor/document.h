@@ -4,6 +4,7 @@
 // keep in it. The line store keeps those positions on their text through every change.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/line_record.h"
@@ -57,11 +58,14 @@ class Document {
   LineRecord* First() { return head_.next; }
   LineRecord* Last() { return head_.prev; }
   bool Empty() const { return head_.next == &head_; }
-  // Index of a line from 0; the head gives the line count.
+  // Index of a line from 0; the head (or a line that is not here) gives the line count.
   int LineNumber(const LineRecord* line) const;
   // The line with that index, or the head when there is none.
   LineRecord* LineAt(int index);
   std::vector<std::string> Lines() const;
+  // The first comment span that ends on that line or after it (spans stand in text order and
+  // never overlap), found in a few look-ups however many spans the text has.
+  std::size_t FirstCommentSpanReaching(int lineNumber) const;
 
   // Registry. Registered holders must unregister before they go away.
   void Register(PositionSet* set);
@@ -107,6 +111,16 @@ class Document {
  private:
   template <class F>
   void ForEachPosition(F&& visit);
+
+  // The line index: every kIndexStep-th line (flagged kLineIndexed), so that a number or a line
+  // is a short walk away in any document. Extended on demand; a change of the ring cuts it back
+  // to the entries before the change, so typing far down a long text costs little.
+  static constexpr int kIndexStep = 128;
+  void CutIndexAfter(const LineRecord* kept) const;
+  void ExtendIndex(int number) const;
+  void ResetIndex() const;
+  mutable std::vector<LineRecord*> index_;
+  mutable std::unordered_map<const LineRecord*, int> indexEntry_;
 
   BlockAllocator& allocator_;
   LineRecord head_;

@@ -16,6 +16,9 @@
 namespace mirel {
 namespace {
 
+// The first line of every CMS file.
+constexpr std::string_view kCmsSignature = "This is a CMS file. Do NOT edit!";
+
 // Reads the file's lines into the ring before `before`.
 ReadOutcome ReadLines(EditorContext& ctx, Document& doc, const std::string& path,
                       LineRecord* before) {
@@ -117,6 +120,11 @@ int OpenIntoDocument(EditorContext& ctx, Document& doc, const std::string& name)
   }
   doc.DropFlags(kDocModified);
   doc.name = path;
+  // An edited CMS file loses its history: it is shown, never edited.
+  if (!doc.Empty() && doc.First()->Text() == kCmsSignature) {
+    doc.flags |= kDocReadOnly;
+    StatusText(ctx.host, Format("%s is a CMS file: read only", path.c_str()));
+  }
   if (ctx.chooseLanguage) ctx.chooseLanguage(doc, Extension(path));
   doc.ResetAllPositions();
   return result;

@@ -89,7 +89,13 @@ void Editor::ComputeMetrics(View& view) {
   ViewMetrics& m = view.metrics;
   m.lineHeight = std::max(1, font.charHeight + font.externalLeading);
   m.charWidth = std::max(1, font.averageCharWidth);
-  m.leftMargin = (view.levelDisplay || debugSession) ? kMarkMargin : 0;
+  m.numbersWidth = 0;
+  if (lineNumbers) {
+    int digits = 1;
+    for (int n = std::max(view.doc->lineCount, 1); n >= 10; n /= 10) ++digits;
+    m.numbersWidth = (std::max(digits, 3) + 1) * m.charWidth;
+  }
+  m.leftMargin = ((view.levelDisplay || debugSession) ? kMarkMargin : 0) + m.numbersWidth;
   m.rows = std::max(2, view.clientHeight / m.lineHeight);
   m.columns = std::max(2, (view.clientWidth - m.leftMargin) / m.charWidth);
 }

@@ -51,6 +51,8 @@ class Editor {
   FontMetrics font;
   int subScroll = 1;  // steps a one-line scroll is drawn in
   bool debugSession = false;
+  // Every view shows its line numbers in a margin of their own (command 1322).
+  bool lineNumbers = false;
   MdiClient* mdi = nullptr;  // titles and activation of the windows; none in some tests
 
   // Hooks filled by the parts above the editor.

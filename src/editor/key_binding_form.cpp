@@ -60,7 +60,7 @@ bool RunKeyBindingForm(Host& host, KeyBindingTable& live, MenuBar& frameMenu,
   Form form;
   form.title = "Key bindings";
   FormControl list{.id = Items, .kind = FormControl::List};
-  for (const MenuItem* item : items) list.items.push_back(item->text);
+  for (const MenuItem* item : items) list.items.push_back(PlainMenuText(item->text));
   form.Add(list);
   form.Add({.id = Command, .kind = FormControl::Label});
   form.Add({.id = Current, .kind = FormControl::Label});

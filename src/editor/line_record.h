@@ -23,6 +23,8 @@ struct LineRecord {
 
 // The flag bit that a line keeps when it is reallocated or split (the view's preprocessor mark).
 constexpr std::uint8_t kLineKeptFlag = 8;
+// The document's line index holds this line (the document alone sets and clears it).
+constexpr std::uint8_t kLineIndexed = 0x80;
 // The longest line a record can hold (its length is a signed 16-bit number).
 constexpr int kMaxLineLength = 32767;
 

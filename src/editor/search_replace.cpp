@@ -57,11 +57,14 @@ int ReplaceInView(Editor& editor, View& view, ReplaceRun& run) {
       continue;
     }
     if (run.confirm && run.ask) {
+      // The occurrence asked about is shown selected while the question is up.
       view.set.anchor = {found->line, m.column};
       view.set.caret = {found->line, m.End()};
+      view.RequestRedraw(kRedrawAll);
       editor.Refresh();
       ReplaceAnswer answer = run.ask();
       view.set.anchor = {};
+      view.RequestRedraw(kRedrawAll);
       if (answer == ReplaceAnswer::Cancel) {
         run.cancelled = true;
         break;

@@ -3,6 +3,7 @@
 namespace mirel {
 
 void UndoLog::Record(UndoRecord record) {
+  if (!keepRedo) redo.clear();
   records_.push_back(std::move(record));
   if (Count() >= kCapacity) records_.clear();
 }

@@ -26,6 +26,19 @@ enum UndoKind : int {
 // The command id of a macro insertion record.
 constexpr int kMacroCommand = 1400;
 
+// What one undo did to the text, kept so that Redo can do it again: at the place, removed was
+// taken out and then inserted put in (line feeds stand for line breaks).
+struct TextChange {
+  int line = 0;
+  int column = 0;
+  std::string removed;
+  std::string inserted;
+};
+struct RedoStep {
+  ChildId window = 0;
+  std::vector<TextChange> changes;  // in the order the undo made them
+};
+
 struct UndoRecord {
   ChildId window = 0;
   int kind = 0;
@@ -43,7 +56,10 @@ class UndoLog {
   static constexpr int kCapacity = 255;
 
   void Record(UndoRecord record);
-  void Reset() { records_.clear(); }
+  void Reset() {
+    records_.clear();
+    redo.clear();
+  }
   bool Empty() const { return records_.empty(); }
   int Count() const { return static_cast<int>(records_.size()); }
   UndoRecord& Last() { return records_.back(); }
@@ -56,6 +72,11 @@ class UndoLog {
   // Takes the record at an index out of the log.
   UndoRecord Take(int index);
   const std::vector<UndoRecord>& Records() const { return records_; }
+
+  // The undos that Redo can take back, the last one last. A new action forgets them.
+  std::vector<RedoStep> redo;
+  // Set while undo and redo themselves record, which must not forget them.
+  bool keepRedo = false;
 
  private:
   std::vector<UndoRecord> records_;

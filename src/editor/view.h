@@ -23,6 +23,7 @@ constexpr std::uint8_t kLineInactive = 8;       // excluded by the preprocessor:
 constexpr std::uint8_t kLineDebuggerMark = 0x40;
 
 constexpr Colour kInactiveGrey = 0x808080;
+constexpr Colour kLineNumberGrey = 0x909090;
 constexpr Colour kDebuggerRed = 0x0000C0;
 constexpr Colour kFortranMark = 0xFF00FF;
 constexpr Colour kMarginMark = 0xFFFF80;
@@ -37,7 +38,8 @@ struct ViewMetrics {
   int charWidth = 8;
   int rows = 2;
   int columns = 2;
-  int leftMargin = 0;
+  int leftMargin = 0;    // the marks' margin and the line numbers together
+  int numbersWidth = 0;  // the line numbers' part, at the margin's right; 0 when they are off
 };
 
 // The rows of a window that changed since its front end last took them, [first, last] (a last of

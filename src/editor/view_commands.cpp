@@ -107,6 +107,42 @@ void GoToBookmark(Editor& e, View& v, bool afterCaret) {
   e.ctx.host.Beep();
 }
 
+// The bookmarks of the document, one line each; the chosen one gets the caret, and "Clear all"
+// removes them.
+void ListBookmarks(Editor& e, View& v) {
+  Document& d = *v.doc;
+  constexpr int kList = 10, kClear = 3;
+  std::vector<LineRecord*> marked;
+  FormControl list{.id = kList, .kind = FormControl::List, .text = "Bookmarks"};
+  int number = 1;
+  for (LineRecord* l = d.First(); l != d.Head(); l = l->next, ++number) {
+    if (!(l->flags & kLineBookmark)) continue;
+    marked.push_back(l);
+    list.items.push_back(std::to_string(number) + ": " + std::string(l->Text().substr(0, 80)));
+  }
+  if (marked.empty()) {
+    e.ctx.host.SetStatus("No bookmarks set");
+    e.ctx.host.Beep();
+    return;
+  }
+  list.selected = 0;
+  Form f;
+  f.title = "Bookmarks";
+  f.Add(list);
+  f.Add({.id = kIdOk, .kind = FormControl::Button, .text = "Goto"});
+  f.Add({.id = kClear, .kind = FormControl::Button, .text = "Clear all"});
+  f.Add({.id = kIdCancel, .kind = FormControl::Button, .text = "Cancel"});
+  const int pressed = e.ctx.host.RunForm(f);
+  if (pressed == kClear) {
+    for (LineRecord* l : marked) l->flags &= static_cast<std::uint8_t>(~kLineBookmark);
+    v.RequestRedraw(kRedrawAll);
+    return;
+  }
+  const int chosen = f.Find(kList)->selected;
+  if (pressed == kIdOk && chosen >= 0 && chosen < static_cast<int>(marked.size()))
+    SetCaret(e, v, marked[static_cast<std::size_t>(chosen)], 0);
+}
+
 bool AskLineNumber(Editor& e, View& v) {
   Form f;
   f.title = "Line";
@@ -128,7 +164,7 @@ const std::vector<int>& ViewCommandIds() {
   static const std::vector<int> ids = {1110, 1111, 1112, 1113, 1115, 1116, 1121, 1122, 1123, 1142,
                                        1143, 1144, 1145, 1153, 1154, 1155, 1163, 1164, 1165, 1166,
                                        1170, 1171, 1172, 1186, 1188, 1191, 1199, 1209, 1210, 1211,
-                                       1212, 1220, 1272, 1280};
+                                       1212, 1220, 1272, 1280, 1320, 1321, 1322};
   return ids;
 }
 
@@ -140,6 +176,7 @@ bool RunViewCommand(Editor& e, int command, long argument) {
   auto note = [&] { NoteUndo(e, v, kUndoCommand, command); };
   switch (command) {
     case 1110: Undo(e); break;
+    case 1320: Redo(e); break;
     case 1111: {
       std::string text = SelectedText(d, v.set);
       if (!text.empty() && !d.Has(kDocReadOnly)) {
@@ -184,6 +221,12 @@ bool RunViewCommand(Editor& e, int command, long argument) {
     case 1186: Cancel(v); GoToLineNumber(e, v, static_cast<int>(argument) - 1); break;
     case 1166: ScrollLines(e, v, -1); break;
     case 1170: v.set.anchor = v.set.caret; v.RequestRedraw(kRedrawAll); break;
+    case 1321:  // Select all: from the first character to the end of the last line
+      if (d.Empty()) break;
+      v.set.anchor = {d.First(), 0};
+      v.set.caret = {d.Last(), d.Last()->length};
+      v.RequestRedraw(kRedrawAll);
+      break;
     case 1191: {
       note();
       int top = std::max(0, v.CaretLineNumber() - v.metrics.rows / 2);
@@ -198,10 +241,7 @@ bool RunViewCommand(Editor& e, int command, long argument) {
       break;
     case 1143: GoToBookmark(e, v, false); break;
     case 1144: GoToBookmark(e, v, true); break;
-    case 1145:
-      for (LineRecord* l = d.First(); l != d.Head(); l = l->next) l->flags &= static_cast<std::uint8_t>(~kLineBookmark);
-      v.RequestRedraw(kRedrawAll);
-      break;
+    case 1145: ListBookmarks(e, v); break;
     case 1209:
     case 1210: {
       int line = e.nextFunction ? e.nextFunction(d, v.CaretLineNumber(), command == 1209) : -1;
@@ -219,6 +259,13 @@ bool RunViewCommand(Editor& e, int command, long argument) {
         v.levelDisplay = !v.levelDisplay;
         e.ComputeMetrics(v);
         v.RequestRedraw(kRedrawAll);
+      }
+      break;
+    case 1322:  // line numbers on or off, in every window
+      e.lineNumbers = !e.lineNumbers;
+      for (const auto& view : e.Views()) {
+        e.ComputeMetrics(*view);
+        view->RequestRedraw(kRedrawAll);
       }
       break;
     case 1280: CompleteWord(e, v); break;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 
 #include "editor/editor.h"
 #include "editor/view_motion.h"
@@ -23,16 +22,6 @@ void AddRun(std::vector<ColourRun>& runs, int begin, int end, Colour colour, uns
     runs.push_back({begin, end, colour, style});
 }
 
-// Where each line before and on the window stands, so spans can be placed against rows.
-using LineNumbers = std::unordered_map<const LineRecord*, int>;
-
-LineNumbers NumberLines(Document& doc, int upTo) {
-  LineNumbers numbers;
-  int n = 0;
-  for (LineRecord* l = doc.First(); l != doc.Head() && n <= upTo; l = l->next) numbers[l] = n++;
-  numbers[doc.Head()] = doc.lineCount;
-  return numbers;
-}
 
 }  // namespace
 
@@ -112,15 +101,14 @@ std::vector<ColourRun> ColourLine(Editor& editor, View& view, LineRecord* line) 
     ColourKeywords(language, editor.colours, text, 0, length, runs);
     return runs;
   }
-  LineNumbers numbers = NumberLines(doc, doc.LineNumber(line));
-  const int row = numbers[line];
+  const int row = doc.LineNumber(line);
   int at = 0;
-  for (const CommentSpan& span : doc.commentSpans) {
-    auto s = numbers.find(span.start.line), e = numbers.find(span.end.line);
-    if (s == numbers.end()) continue;  // starts below this line
-    int startRow = s->second;
-    int endRow = e == numbers.end() ? doc.lineCount : e->second;
-    if (startRow > row || endRow < row) continue;
+  for (std::size_t k = doc.FirstCommentSpanReaching(row); k < doc.commentSpans.size(); ++k) {
+    const CommentSpan& span = doc.commentSpans[k];
+    const int startRow = doc.LineNumber(span.start.line);
+    if (startRow > row) break;  // this span and all after it start below the line
+    const int endRow = doc.LineNumber(span.end.line);
+    if (endRow < row) continue;
     if (endRow < startRow) {
       InternalError(editor.ctx.host, 4202);
       continue;
@@ -225,9 +213,15 @@ void PaintView(Editor& editor, View& view, Canvas& canvas, int firstRow, int las
       int x2 = std::min(width, m.leftMargin + (to - view.horizontalOffset) * m.charWidth);
       if (x2 > x1) canvas.InvertRect({x1, y, x2, y + m.lineHeight});
     }
-    if (m.leftMargin > 0 &&
+    const int markMargin = m.leftMargin - m.numbersWidth;
+    if (markMargin > 0 &&
         ((line->flags & kLineBookmark) || (editor.debugSession && (line->flags & kLineDebuggerMark))))
-      canvas.FillRect({2, y + 2, m.leftMargin - 2, y + m.lineHeight - 2}, kMarginMark);
+      canvas.FillRect({2, y + 2, markMargin - 2, y + m.lineHeight - 2}, kMarginMark);
+    if (m.numbersWidth > 0) {
+      const std::string shown = std::to_string(number + 1);
+      const int x = m.leftMargin - (static_cast<int>(shown.size()) + 1) * m.charWidth;
+      canvas.DrawText(x, y, shown, kLineNumberGrey, colours.background);
+    }
     line = line->next;
     ++number;
   }

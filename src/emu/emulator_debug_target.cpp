@@ -63,6 +63,7 @@ class EmulatorDebugTarget final : public DebugTarget, public AttachableRun {
     options.systemDir = options_.systemDir;
     options.debugged = true;
     options.output = options_.output;
+    options.processor = options_.processor;
     std::string error;
     uint32_t code = 0;
     machine_ = Machine::Create(options, error, &code);

@@ -16,6 +16,8 @@ struct DebugTargetOptions {
   std::string systemDir;  // empty: the compiler root's lib/emu
   // The debuggee's console output; unset: our own standard streams.
   std::function<void(int fd, std::string_view text)> output;
+  // The processor that runs the debuggee; unset: the emulator.
+  ProcessorFactory processor;
 };
 
 // CreateProcess runs a program here; DebugActiveProcess attaches to one that votrun

@@ -1,8 +1,11 @@
 #include "gui/form_dialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -25,8 +31,38 @@ FormDialog::FormDialog(Form& form, QWidget* parent) : QDialog(parent), form_(for
   setWindowTitle(Q(form.title));
   Build();
   FromForm();
-  // As in any dialog, a field's first text is selected, so typing replaces it.
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->selectAll();
+  FitToContent();
+  // As in any dialog, the first field's text is selected, so typing replaces it; the others show
+  // theirs plain until the focus reaches them.
+  const QList<QLineEdit*> edits = findChildren<QLineEdit*>();
+  for (QLineEdit* e : edits) e->deselect();
+  if (!edits.isEmpty()) edits.front()->selectAll();
+}
+
+void FormDialog::FitToContent() {
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+  const int widest = screen.width() * 3 / 4;
+  // A field is wide enough for its text (a path shows whole), and never narrow.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    const QFontMetrics m = e->fontMetrics();
+    e->setMinimumWidth(std::min(widest * 2 / 3, std::max(m.horizontalAdvance(QString(32, 'x')),
+                                                           m.horizontalAdvance(e->text()) + 24)));
+  }
+  for (QPlainTextEdit* e : findChildren<QPlainTextEdit*>())
+    e->setMinimumWidth(std::min(widest / 2, e->fontMetrics().horizontalAdvance(QString(48, 'x'))));
+  for (QComboBox* b : findChildren<QComboBox*>())
+    b->setMinimumWidth(std::min(widest / 2, b->fontMetrics().horizontalAdvance(QString(32, 'x'))));
+  // Tabs are not clipped: the dialog is as big as its controls ask (the widest page), up to what
+  // the screen shows; beyond that the controls scroll.
+  const QSize wanted = content_->sizeHint();
+  const QMargins margins = layout()->contentsMargins();
+  const int buttons = layout()->itemAt(layout()->count() - 1)->sizeHint().height() + layout()->spacing();
+  const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int tallest = screen.height() * 9 / 10;
+  const int height = std::min(tallest, wanted.height() + buttons + margins.top() + margins.bottom());
+  const bool scrolls = wanted.height() + buttons + margins.top() + margins.bottom() > tallest;
+  const int width = std::min(widest, wanted.width() + margins.left() + margins.right() + (scrolls ? bar : 0));
+  resize(width, height);
 }
 
 QWidget* FormDialog::Widget(int id) const {
@@ -36,24 +72,34 @@ QWidget* FormDialog::Widget(int id) const {
 
 void FormDialog::Build() {
   auto* outer = new QVBoxLayout(this);
+  // The controls scroll when the screen is too small for them; the buttons stay in sight.
+  content_ = new QWidget;
+  auto* contentLayout = new QVBoxLayout(content_);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the first field takes the focus, as before
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(content_);
+  outer->addWidget(scroll_);
   std::vector<std::string> pages;
   for (const auto& c : form_.controls)
     if (c.kind != FormControl::Button && std::find(pages.begin(), pages.end(), c.page) == pages.end())
       pages.push_back(c.page);
-  QTabWidget* tabs = pages.size() > 1 ? new QTabWidget(this) : nullptr;
-  if (tabs) outer->addWidget(tabs);
+  QTabWidget* tabs = pages.size() > 1 ? new QTabWidget(content_) : nullptr;
+  if (tabs) contentLayout->addWidget(tabs);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   std::map<int, QButtonGroup*> radioGroups;
 
   for (const auto& page : pages) {
-    QWidget* holder = tabs ? new QWidget(tabs) : this;
+    QWidget* holder = tabs ? new QWidget(tabs) : content_;
     auto* layout = new QFormLayout;
     if (tabs) {
       holder->setLayout(layout);
       tabs->addTab(holder, Q(page));
     } else {
-      outer->addLayout(layout);
+      contentLayout->addLayout(layout);
     }
     QLabel* pendingLabel = nullptr;
     for (auto& c : form_.controls) {

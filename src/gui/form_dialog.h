@@ -6,6 +6,7 @@
 
 #include "platform/form.h"
 
+class QScrollArea;
 class QWidget;
 
 namespace mirel {
@@ -23,9 +24,13 @@ class FormDialog : public QDialog {
 
  private:
   void Build();
+  // Sizes the fields to their texts and the dialog to its controls and the screen.
+  void FitToContent();
   void Pressed(int id);
   void Changed(int id);
   Form& form_;
+  QWidget* content_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   std::map<int, QWidget*> widgets_;
   bool syncing_ = false;
 };

@@ -13,6 +13,7 @@
 
 #include "gui/binary_window.h"
 #include "gui/chart_window.h"
+#include "gui/console_window.h"
 #include "gui/diff_mdi_windows.h"
 #include "gui/editor_window.h"
 #include "gui/files_bar.h"
@@ -30,6 +31,7 @@ IdeFrame::IdeFrame(const std::string& programFile) {
   frame_ = std::make_unique<MainFrame>();
   host_.SetFrame(frame_.get());
   host_.SetOutput(frame_->Output());
+  host_.afterOutputAction = [this] { FollowCore(); };
   mdi_ = std::make_unique<QtMdi>(frame_->Mdi());
   session_ = std::make_unique<Session>(host_, *mdi_, programFile);
   Editor& editor = session_->GetEditor();
@@ -104,6 +106,14 @@ IdeFrame::IdeFrame(const std::string& programFile) {
     return true;
   };
   session_->App().Dispatcher().Commands().Register(1179, [this](CommandId, std::intptr_t) { AnalyseActiveDocument(); });
+  session_->App().Hooks().runInConsole = [this](const std::vector<std::string>& argv, const std::string& dir,
+                                                const std::string& title) {
+    auto* window = new ConsoleWindow(title);
+    mdi_->AddWindow(window, QSize(640, 360));
+    window->Start(argv, dir);  // a program that cannot start is explained in the window
+    window->setFocus();
+    return true;
+  };
   ConnectDiff();
   BuildMenus();
 }

@@ -1,5 +1,6 @@
 #include "gui/output_window.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "project/diagnostics_format.h"
 
 namespace mirel {
 
@@ -38,6 +41,11 @@ void OutputWindow::SetStatus(const QString& text) { status_->setText(text); }
 QString OutputWindow::Status() const { return status_->text(); }
 void OutputWindow::AddLine(const QString& line) {
   list_->addItem(line);
+  switch (SeverityOf(line.toLocal8Bit().toStdString())) {
+    case Severity::Error: list_->item(list_->count() - 1)->setForeground(QColor(0xC0, 0, 0)); break;
+    case Severity::Warning: list_->item(list_->count() - 1)->setForeground(QColor(0x90, 0x60, 0)); break;
+    case Severity::Plain: break;
+  }
   list_->scrollToBottom();
 }
 void OutputWindow::Clear() { list_->clear(); }

@@ -113,7 +113,11 @@ int QtHost::OutputTextWidth(std::string_view text) { return output_ ? output_->T
 int QtHost::OutputAvailableWidth() { return output_ ? output_->AvailableWidth() : 0; }
 
 void QtHost::OutputOnDoubleClick(int, std::function<void()> handler) {
-  if (output_) output_->onActivate = [handler = std::move(handler)](int) { handler(); };
+  if (output_)
+    output_->onActivate = [this, handler = std::move(handler)](int) {
+      handler();
+      if (afterOutputAction) afterOutputAction();
+    };
 }
 
 void QtHost::Beep() { QApplication::beep(); }

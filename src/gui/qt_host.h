@@ -21,6 +21,8 @@ class QtHost : public QObject, public Host {
   // The window boxes are modal to; the output window that shows the status line.
   void SetFrame(QWidget* frame) { frame_ = frame; }
   void SetOutput(OutputWindow* output) { output_ = output; }
+  // Runs after a double click in the output window was handled: the frame shows what it did.
+  std::function<void()> afterOutputAction;
 
   void ShowBox(std::string_view title, std::string_view text, BoxIcon icon) override;
   Answer Ask(std::string_view title, std::string_view text, bool withCancel) override;

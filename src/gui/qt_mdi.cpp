@@ -1,8 +1,12 @@
 #include "gui/qt_mdi.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 namespace mirel {
 
@@ -37,10 +41,8 @@ ChildId QtMdi::CreateChild(const std::string& title) {
   sub->setWindowTitle(QString::fromLocal8Bit(title.c_str()));
   sub->installEventFilter(this);
   area_->addSubWindow(sub);
-  // Before the frame is laid out the area has no real size yet: a child made then (a restored
-  // document) gets a size of its own rather than a sliver.
-  const QSize area = area_->isVisible() ? area_->size() : QSize(900, 600);
-  sub->resize(area.width() * 2 / 3, area.height() * 2 / 3);
+  const QSize area = AreaSize();
+  Place(sub, QSize(area.width() * 2 / 3, area.height() * 2 / 3));
   ChildId id = next_++;
   children_[id] = sub;
   sub->show();
@@ -55,7 +57,7 @@ ChildId QtMdi::AddWindow(QWidget* content, QSize size) {
   const ChildId id = next_++;
   children_[id] = sub;
   connect(sub, &QObject::destroyed, this, [this, id] { children_.erase(id); });
-  sub->resize(size);
+  Place(sub, size);
   sub->show();
   area_->setActiveSubWindow(sub);
   return id;
@@ -81,6 +83,33 @@ void QtMdi::DestroyChild(ChildId child) {
   area_->removeSubWindow(w);
   w->deleteLater();
   if (!children_.empty()) area_->activatePreviousSubWindow();
+  // What the closed window covered is drawn again at once, not at the next click.
+  for (QMdiSubWindow* other : area_->subWindowList()) other->update();
+  area_->viewport()->update();
+}
+
+QSize QtMdi::AreaSize() const {
+  // Before the frame is laid out the area has no real size yet: a child made then (a restored
+  // document) gets a size of its own rather than a sliver.
+  const QSize area = area_->viewport()->size();
+  return area_->isVisible() && area.width() > 100 && area.height() > 100 ? area : QSize(900, 600);
+}
+
+int QtMdi::CascadeStep() const {
+  return area_->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+}
+
+void QtMdi::Place(QMdiSubWindow* window, QSize size) {
+  const QSize area = AreaSize();
+  const int step = CascadeStep();
+  int shown = 0;
+  for (QMdiSubWindow* w : area_->subWindowList())
+    if (w != window && w->isVisible() && !w->isMinimized() && !w->isMaximized()) ++shown;
+  // The steps start again at the top left before a window would reach past the area.
+  const int room = std::max(1, std::min(area.width() - size.width(), area.height() - size.height()) / step);
+  const int offset = (shown % (room + 1)) * step;
+  window->setGeometry(offset, offset, std::min(size.width(), area.width() - offset),
+                      std::min(size.height(), area.height() - offset));
 }
 
 void QtMdi::SetTitle(ChildId child, const std::string& title) {
@@ -93,7 +122,11 @@ std::string QtMdi::Title(ChildId child) const {
 }
 
 void QtMdi::Activate(ChildId child) {
-  if (QMdiSubWindow* w = SubWindow(child)) area_->setActiveSubWindow(w);
+  QMdiSubWindow* w = SubWindow(child);
+  if (!w) return;
+  area_->setActiveSubWindow(w);
+  // The window brought forward takes the keys, wherever the focus was (the output list, a bar).
+  if (QWidget* content = w->widget()) content->setFocus();
 }
 
 // The current child stays current while the frame itself is not the active window.
@@ -132,7 +165,28 @@ void QtMdi::MoveChild(ChildId child, const Rect& rect) {
 }
 
 Rect QtMdi::ClientArea() const { return {0, 0, area_->viewport()->width(), area_->viewport()->height()}; }
-void QtMdi::Cascade() { area_->cascadeSubWindows(); }
+void QtMdi::Cascade() {
+  // Each window a step below and right of the one before, all of one size that keeps the last
+  // inside the area (the area's own cascade leaves windows without a size of their own at their
+  // title bars).
+  std::vector<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::StackingOrder))
+    if (w->isVisible() && !w->isMinimized()) windows.push_back(w);
+  if (windows.empty()) return;
+  const QSize area = AreaSize();
+  const int step = CascadeStep();
+  const int count = static_cast<int>(windows.size());
+  const int fit = std::max(1, std::min(count, area.height() / 2 / step));
+  const int width = std::max(area.width() / 2, area.width() - (fit - 1) * step);
+  const int height = std::max(area.height() / 2, area.height() - (fit - 1) * step);
+  for (int k = 0; k < count; ++k) {
+    const int offset = (k % fit) * step;
+    windows[static_cast<std::size_t>(k)]->showNormal();
+    windows[static_cast<std::size_t>(k)]->setGeometry(offset, offset, width, height);
+    windows[static_cast<std::size_t>(k)]->raise();
+  }
+  area_->setActiveSubWindow(windows.back());
+}
 void QtMdi::Tile() { area_->tileSubWindows(); }
 
 void QtMdi::ArrangeIcons() {

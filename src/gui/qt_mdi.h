@@ -55,6 +55,11 @@ class QtMdi : public QObject, public MdiClient {
 
  private:
   ChildId IdOf(QMdiSubWindow* window) const;
+  // A new window: the next step of the cascade, its size cut to what the area shows.
+  void Place(QMdiSubWindow* window, QSize size);
+  // The offset of one cascade step (a title bar) and the area the windows share.
+  int CascadeStep() const;
+  QSize AreaSize() const;
   QMdiArea* area_;
   std::map<ChildId, QPointer<QMdiSubWindow>> children_;
   ChildId next_ = 1;

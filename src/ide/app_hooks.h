@@ -61,6 +61,11 @@ struct AppHooks {
   // program started on its own.
   std::function<int(const std::vector<std::string>& argv)> runAndWait;
   std::function<bool(const std::vector<std::string>& argv, const std::string& dir)> start;
+  // A console program run in a console window titled title: its output shown as it comes, typed
+  // lines sent to it. None: the console runner's own window.
+  std::function<bool(const std::vector<std::string>& argv, const std::string& dir,
+                     const std::string& title)>
+      runInConsole;
 };
 
 }  // namespace mirel

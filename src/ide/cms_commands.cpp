@@ -283,8 +283,8 @@ void CmsCommands::Differences() {
   Form f;
   f.title = "Differences";
   AddEdit(f, kFile, "File", ActiveName());
-  AddEdit(f, kRevision1, "Revision");
-  AddEdit(f, kRevision2, "Revision");
+  AddEdit(f, kRevision1, "First revision");
+  AddEdit(f, kRevision2, "Second revision");
   AddButtons(f);
   if (host_.RunForm(f) != kIdOk || f.Value(kFile).empty()) return;
   std::vector<std::string> typed;

@@ -15,17 +15,23 @@ const Utility* FindUtility(Application& app, CommandId id) {
   return nullptr;
 }
 
+}  // namespace
+
 void RunProgram(Application& app, const std::string& program, const std::string& arguments,
                 const std::string& dir) {
   const std::string bin = JoinPath(app.State().compilerRoot, "bin");
   // The inspector answers 0 for a console program.
   bool console = app.Hooks().runAndWait({JoinPath(bin, "exscan"), "/isdos", program}) == 0;
   std::vector<std::string> argv;
-  if (console) argv.push_back(JoinPath(bin, "conrun"));
+  if (console) argv.push_back(JoinPath(bin, app.Hooks().runInConsole ? "votrun" : "conrun"));
   argv.push_back(program);
   for (const auto& word : SplitCommandLine(arguments)) argv.push_back(word.text);
-  if (!app.Hooks().start(argv, dir)) ErrorBox(app.GetHost(), Format("Impossible to start %s", program.c_str()));
+  const bool started = console && app.Hooks().runInConsole ? app.Hooks().runInConsole(argv, dir, program)
+                                                           : app.Hooks().start(argv, dir);
+  if (!started) ErrorBox(app.GetHost(), Format("Impossible to start %s", program.c_str()));
 }
+
+namespace {
 
 void Execute(Application& app) {
   Host& host = app.GetHost();

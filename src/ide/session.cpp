@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "editor/print_command.h"
 #include "editor/view_commands.h"
+#include "ide/commands.h"
 #include "ide/definition_commands.h"
 #include "language/keyword_table.h"
 #include "language/language_record.h"
@@ -21,6 +22,7 @@
 #include "project/project_store.h"
 #include "shell/catalogue.h"
 #include "shell/messages.h"
+#include "shell/settings_store.h"
 
 namespace mirel {
 
@@ -239,7 +241,10 @@ void Session::ConnectProjects() {
     commands.Register(id, [run = std::move(run)](CommandId, std::intptr_t) { run(); });
   };
   on(1229, [this] { CreateProject(projects_); });
-  on(1198, [this] { CloseProject(projects_); });
+  on(1198, [this] {
+    if (CloseProject(projects_)) ForgetClosedProject();
+  });
+  on(1295, [this] { ExecuteProjectProgram(); });
   on(1246, [this] { EraseProjectCommand(projects_); });
   on(1274, [this] { ExportProjectCommand(projects_); });
   on(1275, [this] { ImportProjectCommand(projects_); });
@@ -250,6 +255,37 @@ void Session::ConnectProjects() {
     auto name = app_->GetHost().AskText("Open project", "Name?", "");
     if (name && !name->empty()) OpenProject(projects_, *name);
   });
+}
+
+void Session::ExecuteProjectProgram() {
+  const ProjectRecord& r = projects_.current;
+  Host& host = app_->GetHost();
+  if (!r.IsCurrent()) {
+    ErrorBox(host, 3946);
+    return;
+  }
+  const std::string dir = r.make && !r.make->MakeDir.empty() ? r.make->MakeDir : r.ProjectPath;
+  std::string exe = r.debug.exeName.empty() ? r.Exe : r.debug.exeName;
+  if (!exe.empty() && exe.front() != '/') exe = JoinPath(dir, exe);
+  if (exe.empty() || !FileExists(exe)) {
+    ErrorBox(host, Format("%s does not exist yet: build the project first (Make, F9)",
+                          exe.empty() ? r.name.c_str() : exe.c_str()));
+    return;
+  }
+  RunProgram(*app_, exe, r.debug.arguments, r.debug.startDir.empty() ? dir : r.debug.startDir);
+}
+
+void Session::ForgetClosedProject() {
+  // The next start, even one that saves nothing at its end, must not bring the project back.
+  AppState& state = app_->State();
+  state.settings.currentDir.clear();
+  state.currentDir = state.startDir;
+  projects_.SetCurrentDir(state.startDir);
+  SettingsStore store(registry_, app_->GetHost());
+  if (!store.Open()) return;
+  store.WriteString("CurrentProject");
+  store.WriteString("CurrentDir");
+  store.Close();
 }
 
 void Session::Command(int id, long argument) {

@@ -56,6 +56,10 @@ class Session {
   void ConnectDiff();
   void ConnectDefinitions();
   void ConnectSearch();
+  // Project > Close: the project and its directory are no longer the ones to start in.
+  void ForgetClosedProject();
+  // Ctrl+F5: the project's program in the console window, with its debugger arguments.
+  void ExecuteProjectProgram();
 
   BlockAllocator allocator_;
   Editor editor_;

@@ -45,6 +45,11 @@ bool IsNumber(const std::string& word) { return !word.empty() && std::isdigit(st
 }  // namespace
 
 void Session::ConnectEditing() {
+  auto menuUpdate = app_->Hooks().menuUpdate;
+  app_->Hooks().menuUpdate = [this, menuUpdate](MenuBar& menu) {
+    if (menuUpdate) menuUpdate(menu);
+    if (MenuItem* numbers = FindMenuItem(menu, 1322)) numbers->checked = editor_.lineNumbers;
+  };
   auto isCKeyword = [this](std::string_view word) {
     const LanguageRecord* c = languages_.FindCLanguage();
     return c && IsKeyword(c->keywords.get(), word);

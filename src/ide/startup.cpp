@@ -174,6 +174,7 @@ int Application::OpenFilesOfCommandLine() {
       StatusText(host_, "The debugger is not available yet");
   };
   files.currentDirectory = [this] { return state_.currentDir; };
+  files.startDirectory = state_.startDir;
   files.changeDirectory = [this](const std::string& dir) {
     if (!env_.changeDirectory(dir)) return false;
     state_.currentDir = dir;

@@ -87,6 +87,11 @@ const CommentRange* ContinuingPast(const CommentRanges& spans, int line) {
 
 }  // namespace
 
+void ScanCommentLine(const CommentRules& rules, int line, std::string_view text, int& open,
+                     CommentRange& pending, CommentRanges& out) {
+  LineScanner(rules, out).Line(line, text, open, pending);
+}
+
 std::uint8_t CommentKindAt(const CommentRules& rules, std::string_view line, int column) {
   if (column < 0 || static_cast<std::size_t>(column) > line.size()) return 0;
   for (std::size_t k = 0; k < rules.blockPairs.size(); ++k)

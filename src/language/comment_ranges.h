@@ -37,6 +37,11 @@ struct CommentRules {
 // Which block comment opens at the column: its pair's index + 1, or 0.
 std::uint8_t CommentKindAt(const CommentRules& rules, std::string_view line, int column);
 
+// Reads one line from the state `open` (the kind of a block comment open at its start, 0 none)
+// to the state at its end: completed ranges go to out, one still open is left in pending.
+void ScanCommentLine(const CommentRules& rules, int line, std::string_view text, int& open,
+                     CommentRange& pending, CommentRanges& out);
+
 // Rebuilds the ranges of lines first to last (0-based); first < 0 rescans the whole text.
 void RescanComments(const CommentRules& rules, const LineSource& lines, CommentRanges& spans,
                     int first, int last);

@@ -27,6 +27,8 @@ struct FindRequest {
   std::string directory;
   std::string masks = "*.c *.h";
   bool subdirectories = false;
+  // Subdirectories that hold CMS files (named "CMS", or with an operation log) are passed by.
+  bool skipCmsDirectories = false;
 
   bool Has(std::uint16_t bit) const { return (options & bit) != 0; }
 };

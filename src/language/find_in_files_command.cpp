@@ -21,6 +21,7 @@ void FindInFiles::SymbolUsage(const std::string& symbol, const std::string& dire
   usage.directory = directory;
   usage.masks = "*.c *.h";
   usage.subdirectories = true;
+  usage.skipCmsDirectories = true;
   Run(usage, symbol);
 }
 

@@ -13,7 +13,8 @@ bool FindInFilesJob::Start(Host& host) {
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   request_.directory = normal;
   if (!matcher_.Prepare(host, request_)) return false;
-  walk_ = std::make_unique<FileWalk>(request_.directory, request_.masks, request_.subdirectories);
+  walk_ = std::make_unique<FileWalk>(request_.directory, request_.masks, request_.subdirectories,
+                                     request_.skipCmsDirectories);
   return true;
 }
 
@@ -42,7 +43,8 @@ std::string HitLine(const SearchHit& hit, const std::string& directory) {
   std::string name = EqualNoCase(parent, directory) ? BaseName(hit.file) : hit.file;
   std::size_t blanks = hit.text.find_first_not_of(" \t");
   std::string_view text = blanks == std::string::npos ? std::string_view() : std::string_view(hit.text).substr(blanks);
-  return Format("[%s:%d] ", ToLower(name).c_str(), hit.line) + std::string(text);
+  // The name as the file system spells it: lower case would name another file here.
+  return Format("[%s:%d] ", name.c_str(), hit.line) + std::string(text);
 }
 
 std::string SearchHeader(const FindRequest& r, std::size_t hits) {

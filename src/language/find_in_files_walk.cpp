@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/paths.h"
+
 namespace mirel {
 
 namespace fs = std::filesystem;
@@ -12,6 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool IsCmsDirectory(const fs::path& directory) {
+  std::error_code ec;
+  return EqualNoCase(directory.filename().string(), "CMS") ||
+         fs::exists(directory / "LOGFILE.LOG", ec);
+}
 
 }  // namespace
 
@@ -36,8 +44,9 @@ bool MaskMatches(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
-FileWalk::FileWalk(const std::string& directory, const std::string& masks, bool subdirectories)
-    : subdirectories_(subdirectories) {
+FileWalk::FileWalk(const std::string& directory, const std::string& masks, bool subdirectories,
+                   bool skipCmsDirectories)
+    : subdirectories_(subdirectories), skipCmsDirectories_(skipCmsDirectories) {
   std::size_t at = 0;
   while ((at = masks.find_first_not_of(" \t", at)) != std::string::npos) {
     std::size_t end = std::min(masks.find_first_of(" \t", at), masks.size());
@@ -58,7 +67,8 @@ void FileWalk::Read(const std::string& directory) {
     std::error_code kind;
     const std::string name = it->path().filename().string();
     if (it->is_directory(kind)) {
-      if (subdirectories_) directories.push_back(it->path().string());
+      if (subdirectories_ && !(skipCmsDirectories_ && IsCmsDirectory(it->path())))
+        directories.push_back(it->path().string());
     } else if (it->is_regular_file(kind) &&
                std::any_of(masks_.begin(), masks_.end(), [&](const std::string& m) { return MaskMatches(m, name); })) {
       files.push_back(it->path().string());

@@ -14,7 +14,8 @@ bool MaskMatches(std::string_view mask, std::string_view name);
 
 class FileWalk {
  public:
-  FileWalk(const std::string& directory, const std::string& masks, bool subdirectories);
+  FileWalk(const std::string& directory, const std::string& masks, bool subdirectories,
+           bool skipCmsDirectories = false);
   // The next file's full path; false when the walk is over.
   bool Next(std::string& path);
   // The directory being read.
@@ -25,6 +26,7 @@ class FileWalk {
 
   std::vector<std::string> masks_;
   bool subdirectories_;
+  bool skipCmsDirectories_;
   std::vector<std::string> pending_;  // directories to read, the next one last
   std::vector<std::string> files_;    // files of the directory read, the next one last
   std::set<std::pair<unsigned long, unsigned long>> seen_;  // device and inode of each directory

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/c_functions.h"
+#include "language/comment_line_update.h"
 #include "language/document_lines.h"
 #include "language/source_check.h"
 
@@ -113,6 +114,8 @@ const std::vector<CommentSpan>& LanguageSupport::CommentSpansOf(Document& doc) {
 
 void LanguageSupport::Changed(Document& doc, LineRecord* line, int, int) {
   if (!doc.language) return;
+  // Mostly typing leaves the lines below as they were: then the typed line is all there is to read.
+  if (UpdateLineComments(doc, CommentRulesOf(*doc.language), line)) return;
   // Spans an edit dropped are read again in full; otherwise the typed line is enough.
   auto spanLines = [&doc] {
     std::vector<std::pair<const LineRecord*, const LineRecord*>> lines;
@@ -162,7 +165,9 @@ FunctionList& LanguageSupport::FunctionsOf(Document& doc) {
 
 const FunctionEntry* LanguageSupport::FunctionAt(Document& doc, const LineRecord* line) {
   if (!doc.Has(kDocFunctionsValid)) {
-    if (!IsCLanguage(doc.language)) return nullptr;
+    // Reading a very long text again after every key would stop the typing: there the name
+    // comes back when the list is rebuilt for a command that needs it.
+    if (!IsCLanguage(doc.language) || doc.lineCount > kLongDocumentLines) return nullptr;
     FindFunctions(doc);
   }
   return functions_[&doc].FunctionAt(doc.LineNumber(line));

@@ -43,8 +43,10 @@ class LanguageSupport {
   int FindCFunctions(Document& doc);
   // The list, rebuilt first when an edit made it stale.
   FunctionList& FunctionsOf(Document& doc);
-  // The function holding the line (a C document's list is rebuilt when stale; other languages
-  // answer from a list that is up to date only, so no finder reports again while typing).
+  // The function holding the line (a C document's list is rebuilt when stale, unless the text
+  // is longer than kLongDocumentLines; other languages answer from a list that is up to date
+  // only, so no finder reports again while typing).
+  static constexpr int kLongDocumentLines = 100000;
   const FunctionEntry* FunctionAt(Document& doc, const LineRecord* line);
   const FunctionEntry* FindFunction(Document& doc, std::string_view name);
   // Drops what is kept for a document that is going away.

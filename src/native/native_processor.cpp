@@ -15,11 +15,13 @@
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "emu/address_space.h"
+#include "native/hardware_breakpoints.h"
 #include "native/native_memory.h"
 #include "native/native_switch.h"
 
@@ -139,6 +141,8 @@ void InstallHandlers() {
 struct NativeContext : emu::ProcessorContext {
   NativeRegisters regs;
   uint32_t ldtEntry = 0;
+  uint32_t dr[4] = {};
+  uint32_t dr7 = 0;
 };
 
 void InitialFloatingPoint(uint8_t (&fx)[512]) {
@@ -253,8 +257,11 @@ class NativeProcessor final : public emu::Processor {
     current_ = static_cast<NativeContext*>(&to);
   }
 
-  // Data and execute breakpoints are not served natively yet.
-  void SetDebugRegisters(const uint32_t*, uint32_t) override {}
+  void SetDebugRegisters(const uint32_t dr[4], uint32_t dr7) override {
+    if (!current_) return;
+    std::copy(dr, dr + 4, current_->dr);
+    current_->dr7 = dr7;
+  }
 
   ProcessorStop Run(uint32_t slice) override {
     if (!current_) return {StopKind::Failed};
@@ -267,6 +274,7 @@ class NativeProcessor final : public emu::Processor {
     }
     // Interrupts stay on and the flags iret refuses in 64-bit mode (NT) stay off.
     current_->regs.eflags = (current_->regs.eflags & kEnterableFlags) | 0x202;
+    breakpoints_.Arm(current_->dr, current_->dr7);
     block_->regs = &current_->regs;
     block_->reason = Leave::Aborted;
     block_->stop = {};
@@ -276,6 +284,9 @@ class NativeProcessor final : public emu::Processor {
     running_.store(false);
     switch (block_->reason) {
       case Leave::Gate: {
+        // A single step into the stub's far call ends once the stub has returned.
+        if (block_->stepOverGate) current_->regs.eflags |= kTrapFlag;
+        block_->stepOverGate = 0;
         ProcessorStop stop{StopKind::HostCall};
         stop.address = current_->regs.eip - kFarCallSize;
         return stop;
@@ -297,6 +308,7 @@ class NativeProcessor final : public emu::Processor {
 
  private:
   NativeMemory memory_;
+  HardwareBreakpoints breakpoints_;
   std::unique_ptr<ControlBlock> block_;
   NativeContext* current_ = nullptr;
   uint32_t gate_ = 0;
@@ -312,6 +324,8 @@ bool ChildRuns32BitCode() {
   pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
+    // A host that refuses ends the child quietly, whoever handles faults in this process.
+    for (int s : kFaultSignals) signal(s, SIG_DFL);
     constexpr uintptr_t kAt = 0x10000000;
     auto* page = static_cast<uint8_t*>(mmap(reinterpret_cast<void*>(kAt), 0x2000,
                                             PROT_READ | PROT_WRITE | PROT_EXEC,
@@ -347,7 +361,7 @@ bool HostAllows32BitCode() {
   if (!(getauxval(AT_HWCAP2) & 2)) return false;  // FSGSBASE
   uint8_t ldt[8];
   if (syscall(SYS_modify_ldt, 0, ldt, sizeof ldt) < 0) return false;
-  return ChildRuns32BitCode();
+  return HardwareBreakpoints::Supported() && ChildRuns32BitCode();
 #else
   return false;
 #endif
@@ -364,6 +378,7 @@ std::unique_ptr<emu::Processor> MakeNativeProcessor() {
   if (!NativeProcessorAvailable() || busy.exchange(true)) return nullptr;
   static const bool stopSignalChosen = [] {
     mirel_native_stop_signal = SIGRTMAX - 3;
+    mirel_native_has_avx = __builtin_cpu_supports("avx");
     return true;
   }();
   (void)stopSignalChosen;
@@ -384,17 +399,8 @@ using mirel::native::ControlBlock;
 using mirel::native::Leave;
 using mirel::native::NativeRegisters;
 
-// A signal while the runner's own code runs: the stop signal waits for the next run; a fault
-// is the runner's and goes to whoever handled it before (or ends the process).
+// A fault of the runner's own code: it goes to whoever handled it before (or ends the process).
 extern "C" void mirel_native_host_signal(int signal, siginfo_t* info, void* context) {
-  if (signal == mirel_native_stop_signal) return;
-  auto* uc = static_cast<ucontext_t*>(context);
-  greg_t* g = uc->uc_mcontext.gregs;
-  // A single step over a stub's far call traps on the gate's first instruction: the step goes on.
-  if (signal == SIGTRAP && uint64_t(g[REG_RIP]) < 0x100000000ull) {
-    g[REG_EFL] &= ~greg_t(mirel::native::kTrapFlag);
-    return;
-  }
   const struct sigaction& previous = mirel::native::previousActions[signal];
   if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
     previous.sa_sigaction(signal, info, context);
@@ -408,6 +414,13 @@ extern "C" void mirel_native_host_signal(int signal, siginfo_t* info, void* cont
   fallback.sa_handler = SIG_DFL;
   sigaction(signal, &fallback, nullptr);
 }
+
+#ifndef TRAP_PERF
+#define TRAP_PERF 6
+#endif
+// siginfo's si_perf_data (glibc does not name it yet): right after si_addr.
+constexpr size_t kPerfDataOffset = 24;
+static_assert(offsetof(siginfo_t, si_addr) == 16);
 
 // A signal while the program runs: its registers are kept and the runner takes over at
 // mirel_native_leave. Returns 1 (FS stays glibc's).
@@ -438,7 +451,15 @@ extern "C" int mirel_native_guest_signal(int signal, siginfo_t* info, void* cont
   auto address = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(info->si_addr));
   switch (signal) {
     case SIGTRAP:
-      interrupt(info->si_code == SI_KERNEL ? 3 : 1);
+      if (info->si_code == TRAP_PERF) {
+        // A hardware breakpoint: its slot comes as the perf event's data.
+        uint64_t slot = 0;
+        std::memcpy(&slot, reinterpret_cast<const char*>(info) + kPerfDataOffset, sizeof slot);
+        stop.kind = StopKind::Watch;
+        stop.dr6 = 1u << (slot & 3);
+      } else {
+        interrupt(info->si_code == SI_KERNEL ? 3 : 1);
+      }
       break;
     case SIGSEGV:
       if (g[REG_TRAPNO] == 14) {

@@ -37,11 +37,14 @@ struct alignas(16) ControlBlock {
   NativeRegisters* regs = nullptr;
   Leave reason = Leave::Aborted;
   uint32_t stopRequested = 0;  // set from any thread, then the stop signal follows
+  uint64_t scratch = 0;        // the gate's first free register
+  uint32_t stepOverGate = 0;   // a single step went into the gate: it ends after the host call
   alignas(16) uint8_t hostFx[512] = {};
   emu::ProcessorStop stop;  // what a signal reported
 };
 static_assert(offsetof(ControlBlock, regs) == 16 && offsetof(ControlBlock, reason) == 24 &&
-              offsetof(ControlBlock, stopRequested) == 28 && offsetof(ControlBlock, hostFx) == 32);
+              offsetof(ControlBlock, stopRequested) == 28 && offsetof(ControlBlock, scratch) == 32 &&
+              offsetof(ControlBlock, stepOverGate) == 40 && offsetof(ControlBlock, hostFx) == 48);
 
 }  // namespace mirel::native
 
@@ -56,4 +59,6 @@ void mirel_native_leave();
 void mirel_native_signal(int signal, siginfo_t* info, void* context);
 // The signal that stops a running program (time slices, Stop()).
 extern int mirel_native_stop_signal;
+// Whether the processor has AVX (vzeroupper exists).
+extern bool mirel_native_has_avx;
 }

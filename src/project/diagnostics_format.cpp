@@ -121,4 +121,12 @@ std::optional<DiagnosticLine> ParseDiagnostic(std::string_view line, const std::
                     : ParseCompilerDiagnostic(line, baseDir);
 }
 
+Severity SeverityOf(std::string_view line) {
+  if (line.starts_with("Error") || line.starts_with("Fatal") || line.find(" : error ") != std::string_view::npos ||
+      line.find("undefined reference") != std::string_view::npos)
+    return Severity::Error;
+  if (line.starts_with("Warning") || line.find(" : warning ") != std::string_view::npos) return Severity::Warning;
+  return Severity::Plain;
+}
+
 }  // namespace mirel

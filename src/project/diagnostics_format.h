@@ -22,6 +22,12 @@ std::optional<DiagnosticLine> ParseResourceDiagnostic(std::string_view line,
                                                       const std::string& baseDir);
 std::optional<DiagnosticLine> ParseEiffelDiagnostic(std::string_view line,
                                                     const std::string& baseDir);
+// How grave a line of the output window is, for its colour: the compiler's "Error" and
+// "Warning" lines, the resource compiler's " : error " and " : warning ", the linker's
+// "undefined reference"; anything else is plain.
+enum class Severity { Plain, Warning, Error };
+Severity SeverityOf(std::string_view line);
+
 // The format of the build that wrote the line: Eiffel's in Eiffel mode, else the compiler's.
 std::optional<DiagnosticLine> ParseDiagnostic(std::string_view line, const std::string& baseDir,
                                               bool eiffelMode);

@@ -2,6 +2,7 @@
 
 #include "editor/line_jump.h"
 #include "project/diagnostics_wrap.h"
+#include "shell/messages.h"
 
 namespace mirel {
 
@@ -20,6 +21,8 @@ int GotoDiagnostic(DiagnosticJump& jump) {
   if (!doc) return 0;
   LineRecord* line = jump.marks.Find(*diagnostic, *doc);
   SelectLine(*doc, line ? line : doc->LineAt(diagnostic->line - 1));
+  // After the caret's own status, which the jump's refresh writes.
+  host.Post([&host, text] { StatusText(host, text); });
   return 1;
 }
 

@@ -18,7 +18,7 @@ struct DiagnosticJump {
 };
 
 // Takes the selected output line with its " + " continuations, opens its file and selects the
-// reported line, the caret at its start. 1 when it jumped, 0 when the line is no diagnostic.
+// reported line, the caret at its start; the status line repeats the diagnostic. 1 when it jumped, 0 when the line is no diagnostic.
 int GotoDiagnostic(DiagnosticJump& jump);
 
 }  // namespace mirel

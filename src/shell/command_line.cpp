@@ -168,7 +168,7 @@ int OpenCommandLineFiles(Host& host, std::string_view line, SessionFlags& flags,
       }
       continue;
     }
-    auto matches = ExpandFileArgument(w.text, before);
+    auto matches = ExpandFileArgument(w.text, hooks.startDirectory);
     if (matches.empty()) {
       ErrorBox(host, FormatText(4069, w.text.c_str()));
       continue;

@@ -46,6 +46,9 @@ struct FileArgumentHooks {
   std::function<void(const std::string& path, const std::string& arguments)> debugExecutable;
   std::function<std::string()> currentDirectory;
   std::function<bool(const std::string& dir)> changeDirectory;
+  // Relative names are the user's, typed where the program was started: they never name a file
+  // in the directory the last session left current.
+  std::string startDirectory;
 };
 
 // Matches of a file name or wildcard pattern (relative names against dir), sorted; a name

@@ -23,11 +23,12 @@ std::vector<CommandRow> PartRows() {
       {1111, "Cut", O::Document, {}}, {1113, "Paste", O::Document, {}},
       {1189, "Spaces->tabs", O::Document, {}}, {1190, "Tabs->Spaces", O::Document, {}},
       // Undo.
-      {1110, "Undo", O::Undo, {}},
+      {1110, "Undo", O::Undo, {}}, {1320, "Redo", O::Undo, {}},
       // Editor view.
       {1116, "Matching brace", O::View, {}}, {1191, "Recenter", O::View, {}},
       {1170, "Mark block", O::View, {}}, {1143, "Goto bookmark", O::View, {}},
       {1144, "Goto next bookmark", O::View, {}}, {1145, "Bookmarks", O::View, {}},
+      {1321, "Select all", O::View, {}}, {1322, "Line numbers", O::View, {}},
       {1163, nullptr, O::View, {}}, {1164, nullptr, O::View, {}}, {1171, nullptr, O::View, {}},
       {1172, nullptr, O::View, {}}, {1211, nullptr, O::View, {}}, {1212, nullptr, O::View, {}},
       {1115, nullptr, O::View, {}}, {1153, nullptr, O::View, {}}, {1188, nullptr, O::View, {}},

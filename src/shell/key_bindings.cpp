@@ -79,6 +79,10 @@ const KeyBinding kDefaultRows[] = {
     {0, 1237, 0, 1}, {0, 1238, 0, 1}, {0, 1239, 0, 1}, {0, 1234, 0, 1}, {0, 1235, 0, 1},
     {0, 1240, 0, 1}, {0, 1241, 0, 1}, {0, 1242, 0, 1}, {0, 1243, 0, 1}, {0, 1245, 0, 1},
     {0, 1146, 0, 1}, {0, 1297, 0, 1}, {0, 1196, 0, 1},
+    // Added last, so that the row numbers saved with changed keys keep naming the same rows: the
+    // keys users of other programs expect (the table's own win on a clash), and line numbers.
+    {'Z', 1110, Ctrl, 0}, {'Y', 1320, Ctrl, 0}, {'A', 1321, Ctrl, 0}, {'F', 1137, Ctrl, 0},
+    {'O', 1102, Ctrl, 1}, {'N', 1101, Ctrl, 1}, {0, 1322, 0, 0},
 };
 
 // F2, F7, F5, F8, F4, F9 in the debugger.

@@ -12,10 +12,10 @@ MenuItem Popup(const char* text, std::vector<MenuItem> items) {
 }
 
 bool IsUtility(CommandId id) { return id >= 1300 && id <= 1312; }
-bool IsRecentFile(CommandId id) { return id >= kFirstRecentFile && id < kFirstRecentFile + kRecentFileSlots; }
 bool IsDocumentation(CommandId id) { return id >= 1301 && id <= 1304; }
 
 constexpr const char* kDebugTitle = "&Debug";
+constexpr const char* kRecentFilesMenu = "Recent &files";
 
 MenuItem* FindIn(std::vector<MenuItem>& items, CommandId id) {
   for (auto& item : items) {
@@ -45,10 +45,12 @@ MenuBar EditMenu() {
                       Item("Save &as...", 1104), Item("Save a&ll", 1167), Item("&Reload", 1151),
                       Item("Close", 1109), Item("Set read only", 1108), Separator(),
                       Item("&Print...", 1105), Item("Copy to &File", 1126),
-                      Item("&Execute...", 1124), Separator(), Item("&Quit\tAlt+F4", 1106)}),
-      Popup("&Edit", {Item("&Undo\tAlt+Backspace", 1110), Separator(), Item("Cu&t\tCtrl+X", 1111),
-                      Item("&Copy\tCtrl+C", 1112), Item("&Paste\tCtrl+V", 1113),
-                      Item("&Mark block", 1170), Separator(), Item("Top\tCtrl+Home", 1121),
+                      Item("&Execute...", 1124), Separator(),
+                      Popup(kRecentFilesMenu, {}), Separator(), Item("&Quit\tAlt+F4", 1106)}),
+      Popup("&Edit", {Item("&Undo\tAlt+Backspace", 1110), Item("Re&do\tCtrl+Y", 1320), Separator(),
+                      Item("Cu&t\tCtrl+X", 1111), Item("&Copy\tCtrl+C", 1112),
+                      Item("&Paste\tCtrl+V", 1113), Item("&Mark block", 1170),
+                      Item("Select &all\tCtrl+A", 1321), Separator(), Item("Top\tCtrl+Home", 1121),
                       Item("End\tCtrl+End", 1122), Item("Line\tCtrl+G", 1123),
                       Item("&Recenter\tCtrl+F11", 1191), Item("Matching &brace\tF11", 1116),
                       Item("Ne&xt function", 1209), Item("Pre&vious function", 1210), Separator(),
@@ -56,7 +58,8 @@ MenuBar EditMenu() {
                                            Item("Goto next\tCtrl+Shift+F7", 1144),
                                            Item("&List...", 1145)}),
                       Separator(), Item("Spaces->&tabs", 1189), Item("Tabs->&Spaces", 1190),
-                      Item("&Reformat...", 1178), Item("&Level", 1220), Separator(),
+                      Item("&Reformat...", 1178), Item("&Level", 1220),
+                      Item("Line &numbers", 1322), Separator(),
                       Item("&Keys...", 1248), Item("Ma&cros...", 1125),
                       Item("Scro&lling...", 1213)}),
       Popup("&Search", {Item("&Find...\tAlt+F3", 1137), Item("Find &Next\tF3", 1135),
@@ -156,11 +159,14 @@ void SetUtilityItems(MenuBar& bar, const std::vector<UtilityItem>& utilities) {
 }
 
 void SetRecentFileItems(MenuBar& bar, const std::vector<std::string>& names) {
-  auto& items = bar[kFileMenu].items;
-  std::erase_if(items, [](const MenuItem& m) { return IsRecentFile(m.id); });
-  auto quit = std::ranges::find_if(items, [](const MenuItem& m) { return m.id == 1106; });
+  // A sub-menu of their own: the items around it keep their places however many there are.
+  auto& file = bar[kFileMenu].items;
+  auto recent = std::ranges::find_if(file, [](const MenuItem& m) { return m.popup && m.text == kRecentFilesMenu; });
+  if (recent == file.end()) return;
+  recent->items.clear();
   for (int i = 0; i < kRecentFileSlots && i < static_cast<int>(names.size()); ++i)
-    quit = items.insert(quit, Item(names[i].c_str(), static_cast<CommandId>(kFirstRecentFile + i))) + 1;
+    recent->items.push_back(Item(names[i].c_str(), static_cast<CommandId>(kFirstRecentFile + i)));
+  recent->greyed = recent->items.empty();
 }
 
 void SetDocumentationItems(MenuBar& bar, const std::vector<std::string>& titles) {

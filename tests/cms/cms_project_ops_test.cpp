@@ -131,6 +131,7 @@ TEST_F(CmsProject, ReleasesRecordAndRestoreTheRevisionsOfTheFiles) {
   });
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0], *release);
+  host.answers = {Answer::Yes, Answer::Yes};  // 46: both working files differ from the release
   EXPECT_EQ(GetRelease(s, loaded[0]), 2);
   EXPECT_EQ(Read("a.c"), "a1\n");
   EXPECT_EQ(Read("b.c"), "b1\n");
@@ -196,6 +197,23 @@ TEST_F(CmsProject, RevisionDiffComparesStoredRevisionsAndSteps) {
   EXPECT_EQ(diff->Side2().heading, Work("m.c") + ": " + FormatText(53, 1, 1));
   EXPECT_FALSE(RevisionDiff::Open(s, Work("m.c"), {"1.1.1.1", "1.2"}));
   EXPECT_EQ(RevisionDiff::Open(s, Work("none.c"), {}), nullptr);
+}
+
+TEST_F(CmsProject, RevisionsDifferingOnlyInTheirLineEndsCompareEqual) {
+  for (const char* text : {"int a;\nint b;\n", "int a;\r\nint b;\r\n", "int a;\r\nint c;\r\n"}) {
+    Write("m.c", text);
+    PutRequest r;
+    r.file = Work("m.c");
+    r.quiet = true;
+    ASSERT_TRUE(CmsPut(s, r)) << text;
+  }
+  auto diff = RevisionDiff::Open(s, Work("m.c"), {"1.1", "1.2"});
+  ASSERT_TRUE(diff);
+  EXPECT_EQ(diff->Count(), 0);
+  ASSERT_TRUE(diff->NextRevision());
+  EXPECT_EQ(diff->Count(), 1);  // a real change still shows, as one line
+  EXPECT_EQ(diff->Side1().heading, "1.2: " + FormatText(52, 1, 2));
+  EXPECT_EQ(Read("m.c"), "int a;\r\nint c;\r\n");  // stored bytes are not touched
 }
 
 TEST_F(CmsProject, FunctionHistoryKeepsTheVersionsWhereTheFunctionChanged) {

@@ -91,6 +91,17 @@ TEST(DebugInfoLoad, DebugDirectoryInDebugSectionOrRdataGivesTheSameTables) {
   EXPECT_TRUE(host.Messages().empty());
 }
 
+TEST(DebugInfoLoad, HeadersOnlyLeaveCodeViewAndImportsAlone) {
+  ScriptedHost host;
+  DebugInfo info(host);
+  ASSERT_TRUE(info.LoadImageHeaders(WriteTempFile("headers.exe", BuildImage(SampleSpec())), kBase));
+  EXPECT_EQ(info.Image().codeBase, 0x401000u);
+  EXPECT_FALSE(info.Image().codeView);
+  EXPECT_TRUE(info.Modules().empty());
+  EXPECT_TRUE(info.Imports().empty());
+  EXPECT_EQ(info.CoffSymbolByName("_main"), 0x401000u);
+}
+
 TEST(DebugInfoLoad, RefusesFilesItCannotUse) {
   struct Case {
     const char* what;

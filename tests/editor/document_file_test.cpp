@@ -51,6 +51,15 @@ TEST_F(DocumentFileTest, AMissingFileIsANewEmptyDocument) {
   EXPECT_TRUE(host.shown.empty());
 }
 
+TEST_F(DocumentFileTest, ACmsFileOpensReadOnly) {
+  Document doc(allocator, "");
+  ASSERT_EQ(OpenIntoDocument(ctx, doc, WriteFile("a.c", "This is a CMS file. Do NOT edit!\r\nHead 1.1;\r\n")), 1);
+  EXPECT_TRUE(doc.Has(kDocReadOnly));
+  Document plain(allocator, "");
+  ASSERT_EQ(OpenIntoDocument(ctx, plain, WriteFile("b.c", "This is a CMS file.\n")), 1);
+  EXPECT_FALSE(plain.Has(kDocReadOnly));
+}
+
 TEST_F(DocumentFileTest, AFileThatCannotBeReadIsNotANewFile) {
   ctx.editorFlags = kMakeBackups;
   std::string dir = Path("sub.c");

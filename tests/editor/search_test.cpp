@@ -234,8 +234,22 @@ TEST_F(SearchTest, ConfirmationAnswersYesNoAllAndCancel) {
   View& v = Open("a.c", "a a a a\na\n");
   Search("a", kPlain | kFindConfirm);
   state.replacement = "b";
-  for (int button : {kYesId, kNoId, kAllId}) host.forms.push_back([button](Form&) { return button; });
+  // Each occurrence asked about is selected and painted so before the question.
+  int paints = 0;
+  editor.requestPaint = [&paints](View& view) {
+    ++paints;
+    view.changed = {};
+  };
+  for (int button : {kYesId, kNoId, kAllId})
+    host.forms.push_back([button, &v, &paints](Form&) {
+      EXPECT_TRUE(v.set.HasSelection());
+      EXPECT_EQ(v.set.caret.column - v.set.anchor.column, 1);
+      EXPECT_GT(paints, 0);
+      paints = 0;
+      return button;
+    });
   EXPECT_EQ(ReplaceOnce(editor, state), 4);
+  editor.requestPaint = nullptr;
   EXPECT_EQ(v.doc->Lines(), (Lines{"b a b b", "b"}));
   EXPECT_TRUE(host.forms.empty());  // All asked no more
 

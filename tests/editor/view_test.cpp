@@ -92,6 +92,28 @@ TEST_F(ViewTest, TypingAndUndoRetraceEditsAndMoves) {
   EXPECT_EQ(host.status, "1:2");
 }
 
+TEST_F(ViewTest, RedoTakesBackTheUndosUntilANewAction) {
+  View& v = Open("a.c", "x\ny\n");
+  ViewKeyDown(editor, v, vk::End, 0);
+  Type(v, "ab");
+  ViewChar(editor, v, 13, 0);
+  Type(v, "c");
+  ViewChar(editor, v, 8, 0);  // Backspace
+  const std::vector<std::string> typed = Lines(v);
+  for (int k = 0; k < 5; ++k) RunViewCommand(editor, 1110, 0);
+  EXPECT_EQ(Lines(v), (std::vector<std::string>{"x", "y"}));
+  for (int k = 0; k < 5; ++k) RunViewCommand(editor, 1320, 0);
+  EXPECT_EQ(Lines(v), typed);
+  RunViewCommand(editor, 1110, 0);  // a redo is undone like any edit
+  EXPECT_EQ(Lines(v), (std::vector<std::string>{"xab", "c", "y"}));
+
+  RunViewCommand(editor, 1110, 0);
+  Type(v, "z");  // a new action: nothing left to redo
+  const std::vector<std::string> now = Lines(v);
+  RunViewCommand(editor, 1320, 0);
+  EXPECT_EQ(Lines(v), now);
+}
+
 TEST_F(ViewTest, EnterBackspaceAndDeleteUndoExactly) {
   editor.ctx.editorFlags = 47;  // auto-indent on
   View& v = Open("b.c", "\tif (a)\n");
@@ -166,6 +188,34 @@ TEST_F(ViewTest, KeywordsDirectivesAndComments) {
   EXPECT_EQ(canvas.ColourOf(" N ", 1), 0x000000u);
   EXPECT_EQ(canvas.ColourOf("return", 2), 0x808080u);  // inside the comment span
   EXPECT_EQ(canvas.ColourOf("abcdefghijklmnop", 2), 0x000000u) << "16 characters inside a line: not looked up";
+}
+
+TEST_F(ViewTest, BookmarksAreListedChosenAndCleared) {
+  View& v = Open("a.c", "one\ntwo\nthree\nfour\n");
+  RunViewCommand(editor, 1145, 0);
+  EXPECT_TRUE(host.forms.empty());  // none set: nothing to list
+  for (int line : {1, 3}) {
+    GoToLineNumber(editor, v, line);
+    RunViewCommand(editor, 1142, 0);
+  }
+  GoToLineNumber(editor, v, 0);
+  std::vector<std::string> listed;
+  host.forms.push_back([&listed](Form& f) {
+    listed = f.Find(10)->items;
+    f.Find(10)->selected = 1;
+    return kIdOk;
+  });
+  RunViewCommand(editor, 1145, 0);
+  EXPECT_EQ(listed, (std::vector<std::string>{"2: two", "4: four"}));
+  EXPECT_EQ(Caret(v), std::make_pair(3, 0));
+
+  host.forms.push_back([](Form&) { return kIdCancel; });
+  RunViewCommand(editor, 1145, 0);  // listing keeps them
+  EXPECT_TRUE(v.doc->LineAt(1)->flags & kLineBookmark);
+  host.forms.push_back([](Form&) { return 3; });  // Clear all
+  RunViewCommand(editor, 1145, 0);
+  EXPECT_FALSE(v.doc->LineAt(1)->flags & kLineBookmark);
+  EXPECT_FALSE(v.doc->LineAt(3)->flags & kLineBookmark);
 }
 
 TEST_F(ViewTest, ScrollBarOfALongDocumentAndOneRowScrolls) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "emu/emulator_debug_target.h"
+#include "emu_test_support.h"
 
 namespace mirel::emu {
 namespace {
@@ -24,7 +25,11 @@ class Child {
       ::close(out[0]);
       if (::chdir(EMU_PROGRAMS) != 0) ::_exit(126);
       std::string votrun = std::string(MIREL_ROOT) + "/bin/votrun";
-      ::execl(votrun.c_str(), "votrun", "--attachable", program.c_str(), nullptr);
+      // votrun picks its runner itself: the emulator unless these tests run natively.
+      if (TestProcessor())
+        ::execl(votrun.c_str(), "votrun", "--attachable", program.c_str(), nullptr);
+      else
+        ::execl(votrun.c_str(), "votrun", "--emulate", "--attachable", program.c_str(), nullptr);
       ::_exit(127);
     }
     ::close(out[1]);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "emu/emulator_debug_target.h"
+#include "emu_test_support.h"
 
 namespace mirel::emu {
 namespace {
@@ -19,6 +20,7 @@ class Session {
   explicit Session(const std::string& commandLine) {
     DebugTargetOptions options;
     options.systemDir = EMU_SYSTEM_DIR;
+    options.processor = TestProcessor();
     options.output = [this](int, std::string_view text) { output.append(text); };
     target = MakeEmulatorDebugTarget(options);
     started = target->CreateProcessA(commandLine, EMU_PROGRAMS);
@@ -206,6 +208,28 @@ TEST_F(Debuggee, TrapFlagStepsOneInstruction) {
   s.RunTo(EXCEPTION_DEBUG_EVENT, EXCEPTION_BREAKPOINT);
   s.Continue();
   EXPECT_EQ(s.ExitCode(), 3u);
+}
+
+// Host functions sit behind stubs in our DLLs; a single step into one comes back as a single
+// step after it, never as a program that runs on to its end.
+TEST_F(Debuggee, SingleStepsGoThroughHostFunctions) {
+  int stubsStepped = 0;
+  for (int step = 0; step < 20000; ++step) {
+    CONTEXT c = s.Context();
+    uint8_t opcode = 0;
+    s.target->ReadProcessMemory(c.Eip, &opcode, 1, nullptr);
+    bool atStub = opcode == 0xCD || opcode == 0x9A;  // int 0x80, or the native runner's far call
+    c.EFlags |= kTrapFlag;
+    ASSERT_TRUE(s.target->SetThreadContext(s.created.hThread, c));
+    s.Continue();
+    DEBUG_EVENT e = s.Next();
+    if (e.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) break;
+    ASSERT_EQ(e.dwDebugEventCode, static_cast<uint32_t>(EXCEPTION_DEBUG_EVENT));
+    uint32_t code = e.Exception.ExceptionRecord.ExceptionCode;
+    ASSERT_TRUE(code == EXCEPTION_SINGLE_STEP || code == EXCEPTION_BREAKPOINT) << std::hex << code;
+    if (atStub) ++stubsStepped;
+  }
+  EXPECT_GE(stubsStepped, 1);
 }
 
 TEST_F(Debuggee, DataBreakpointTrapsAfterEachWrite) {

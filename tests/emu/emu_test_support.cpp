@@ -3,12 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include "native/native_processor.h"
 
 namespace mirel::emu {
 
+ProcessorFactory TestProcessor() {
+  const char* runner = std::getenv("MIREL_TEST_RUNNER");
+  if (runner && std::strcmp(runner, "native") == 0) return native::MakePreferredProcessor;
+  return {};
+}
+
 MachineOptions TestOptions(const std::string& commandLine, bool debugged) {
   MachineOptions options;
+  options.processor = TestProcessor();
   options.commandLine = commandLine;
   options.directory = EMU_PROGRAMS;
   options.systemDir = EMU_SYSTEM_DIR;

@@ -1,5 +1,5 @@
 #pragma once
-// Running the test programs (built by the cross compiler into EMU_PROGRAMS) in the emulator.
+// Running the test programs (built by the cross compiler into EMU_PROGRAMS) on a test runner.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +13,9 @@ struct RunOutcome {
   uint32_t exitCode = 0;
 };
 
+// The processor the tests run on: the native runner when MIREL_TEST_RUNNER=native (the emulator
+// where the host cannot), otherwise the emulator.
+ProcessorFactory TestProcessor();
 // Options for a command line whose program lies in the test programs' directory.
 MachineOptions TestOptions(const std::string& commandLine, bool debugged = false);
 RunOutcome RunProgram(const std::string& commandLine);

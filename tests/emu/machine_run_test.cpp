@@ -1,8 +1,10 @@
 // Programs run start to end in the emulator, without a debugger.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "emu/machine.h"
 #include "emu_test_support.h"
@@ -46,6 +48,26 @@ TEST(MachineRun, OwnHandlerCatchesFaultAndRaisedException) {
 TEST(MachineRun, UnhandledFaultEndsTheProgramWithItsCode) {
   RunOutcome run = RunProgram("fault.exe");
   EXPECT_EQ(run.exitCode, EXCEPTION_ACCESS_VIOLATION);
+}
+
+TEST(MachineRun, SystemCallInstructionIsAnAccessViolation) {
+  EXPECT_EQ(RunProgram("syscall.exe").exitCode, EXCEPTION_ACCESS_VIOLATION);
+}
+
+TEST(MachineRun, InterruptStopsAProgramThatNeverCallsTheSystem) {
+  std::string error;
+  auto machine = Machine::Create(TestOptions("spin.exe"), error);
+  ASSERT_TRUE(machine) << error;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    machine->Interrupt();
+  });
+  DEBUG_EVENT event;
+  RunResult result;
+  while ((result = machine->Run(event)) == RunResult::Event) machine->Continue(DBG_CONTINUE);
+  stopper.join();
+  EXPECT_EQ(result, RunResult::Interrupted);
+  EXPECT_FALSE(machine->Finished());
 }
 
 TEST(MachineRun, EndlessRecursionIsAStackOverflow) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +72,26 @@ TEST(FormDialog, TypingReplacesAFieldsFirstText) {
   auto* edit = static_cast<QLineEdit*>(dialog.Widget(11));
   QTest::keyClicks(edit, "7");
   EXPECT_EQ(edit->text(), "7");
+}
+
+TEST(FormDialog, FieldsShowTheirWholeTextAndATallFormScrollsWithinTheScreen) {
+  TestApp();
+  const std::string path = "/home/someone/projects/app/src/module_file.c";
+  Form f;
+  f.Add({.id = 11, .kind = FormControl::Edit, .text = "File", .value = path});
+  f.Add({.id = 12, .kind = FormControl::Edit, .text = "Revision", .value = "1.2"});
+  FormDialog dialog(f, nullptr);
+  auto* file = static_cast<QLineEdit*>(dialog.Widget(11));
+  EXPECT_GE(file->minimumWidth(), file->fontMetrics().horizontalAdvance(QString::fromStdString(path)));
+  EXPECT_TRUE(file->hasSelectedText());  // the first field only: the others are not drawn selected
+  EXPECT_FALSE(static_cast<QLineEdit*>(dialog.Widget(12))->hasSelectedText());
+
+  Form tall;
+  for (int id = 10; id < 90; ++id) tall.Add({.id = id, .kind = FormControl::Edit, .text = "Field"});
+  FormDialog scrolled(tall, nullptr);
+  const QRect screen = scrolled.screen()->availableGeometry();
+  EXPECT_LE(scrolled.height(), screen.height());
+  EXPECT_GT(scrolled.height(), screen.height() / 2);
 }
 
 }  // namespace

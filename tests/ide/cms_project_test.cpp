@@ -85,6 +85,29 @@ TEST_F(CmsProject, APutThatRemovesTheFileLeavesTheDocumentReadOnlyUntilAGetBring
   EXPECT_EQ(Doc().Lines(), std::vector<std::string>{"int a;"});
 }
 
+TEST_F(CmsProject, GetAllAsksBeforeErasingAWorkingFileThatDiffersFromItsRevision) {
+  host.answers = {Answer::Yes};
+  PutWithMessage();
+  const std::string question = FormatText(46, file.c_str());
+
+  host.Clear();
+  cms.GetAll();  // the file is its revision: nothing to lose, nothing asked
+  EXPECT_FALSE(host.Showed(question));
+
+  std::ofstream(file, std::ios::binary) << "int a = 2;\n";
+  host.answers = {Answer::No};
+  cms.GetAll();
+  EXPECT_TRUE(host.Showed(question));
+  EXPECT_FALSE(host.Showed(FormatText(223, file.c_str())));  // a kept file is no failure
+  std::ifstream kept(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "int a = 2;\n");
+
+  host.answers = {Answer::Yes};
+  cms.GetAll();
+  std::ifstream got(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(got), {}), "int a;\r\n");
+}
+
 TEST_F(CmsProject, GettingAReleaseWritesOnlyTheProjectsOwnFiles) {
   host.answers = {Answer::Yes};
   PutWithMessage();

@@ -237,5 +237,58 @@ TEST_F(SessionTest, SearchMenuFindsReplacesAndFindsInFiles) {
   EXPECT_TRUE(host.forms.empty());
 }
 
+TEST_F(SessionTest, AClosedProjectIsNotTheOneTheNextStartOpens) {
+  fs::create_directories(dir / "proj");
+  Run();
+  Projects& projects = session->ProjectState();
+  projects.current.name = projects.currentName = "p";
+  projects.current.ProjectPath = (dir / "proj").string();
+  projects.list.Add("p");
+  EXPECT_TRUE(session->App().OnClose());  // CurrentProject is "p" now
+
+  // A start with a file named saves nothing at its end: the close itself must forget.
+  session.reset();
+  session = std::make_unique<Session>(host, mdi, std::string(MIREL_ROOT) + "/bin/mirel");
+  ASSERT_EQ(session->Start(File("a.c", "int a;\n")), StartResult::Running);
+  ASSERT_EQ(session->ProjectState().current.name, "p");
+  host.answers = {Answer::Yes};
+  session->Command(1198);
+  EXPECT_EQ(session->App().State().currentDir, session->App().State().startDir);
+  EXPECT_TRUE(session->App().OnClose());
+
+  Run();
+  EXPECT_EQ(session->ProjectState().current.name, "");
+  EXPECT_EQ(session->App().State().currentDir, session->App().State().startDir);
+}
+
+TEST_F(SessionTest, CtrlF5RunsTheProjectsProgramInTheConsoleWindow) {
+  Run();
+  std::vector<std::string> ran;
+  std::string ranIn;
+  AppHooks& hooks = session->App().Hooks();
+  hooks.runAndWait = [](const std::vector<std::string>&) { return 0; };  // a console program
+  hooks.runInConsole = [&](const std::vector<std::string>& argv, const std::string& dir, const std::string&) {
+    ran = argv;
+    ranIn = dir;
+    return true;
+  };
+  session->Command(1295);
+  EXPECT_TRUE(host.Showed(Text(3946)));  // no project
+
+  Projects& projects = session->ProjectState();
+  projects.current.name = "p";
+  projects.current.ProjectPath = dir.string();
+  projects.current.Exe = "prog.exe";
+  projects.current.debug.arguments = "one \"two words\"";
+  session->Command(1295);
+  EXPECT_TRUE(ran.empty());  // not built yet: said, nothing run
+  File("prog.exe", "MZ");
+  session->Command(1295);
+  const std::string bin = session->App().State().compilerRoot + "/bin/";
+  EXPECT_EQ(ran, (std::vector<std::string>{bin + "votrun", (dir / "prog.exe").string(), "one", "two words"}));
+  EXPECT_EQ(ranIn, dir.string());
+  projects.current = ProjectRecord{};
+}
+
 }  // namespace
 }  // namespace mirel

@@ -174,13 +174,12 @@ TEST_F(FindInFilesTest, ResultsGoToTheOutputWindowAndADoubleClickOpensTheLine) {
   find.Run(r);
   host.RunPosted();
   EXPECT_FALSE(find.Running());
-  const std::string sub = (dir / "sub" / "b.c").string();
+  const std::string sub = (dir / "sub" / "B.c").string();
   EXPECT_EQ(host.output, (Lines{"Search for \"open\" in *.c *.h of " + dir.string() + " and its subdirectories: 2 hits.",
                                 "[a.c:2] int open;", "[" + sub + ":1] open"}));
   ASSERT_TRUE(host.outputDoubleClick);
   EXPECT_EQ(host.outputCommand, kFindInFilesCommand);
 
-  // The file keeps its own case even though the line shows it in lower case.
   host.outputSelected = 2;
   host.outputDoubleClick();
   Document* doc = documents.Find((dir / "sub" / "B.c").string(), false);
@@ -199,6 +198,10 @@ TEST_F(FindInFilesTest, ResultsGoToTheOutputWindowAndADoubleClickOpensTheLine) {
   find.Run(r);
   EXPECT_TRUE(find.Running());
   EXPECT_EQ(host.status, "Searching " + dir.string() + ": 1 files, 1 hits");
+  // Archives are no uses: CMS directories are passed by.
+  Write("CMS/a.c", "This is a CMS file. Do NOT edit!\r\nint open;\r\n");
+  Write("store/a.c", "int open;\n");
+  Write("store/LOGFILE.LOG", "put\n");
   find.SymbolUsage("open", dir.string());
   host.RunPosted();
   EXPECT_EQ(host.output[0], "Usage of open: 2 hits.");

@@ -90,6 +90,46 @@ TEST_F(LanguageSupportTest, TypingKeepsCommentSpansCurrent) {
   EXPECT_EQ(Spans(doc), "0.7-3.8");
 }
 
+TEST_F(LanguageSupportTest, ATypedLineIsReadAloneAndGivesWhatAFullReadingGives) {
+  const std::vector<std::string> text = {"int a; /* one", "two", "three */ int b; /* four", "five */",
+                                         "x = /* six */ y; // seven", "z = 1;"};
+  struct Edit {
+    int line, column;
+    char typed;
+  } edits[] = {
+      {1, 1, 'x'},   // inside a comment that runs on
+      {2, 9, 'q'},   // code between a comment that ends and one that starts
+      {5, 1, '/'},   // "z/ = 1;": a lone slash
+      {5, 0, '/'},   // "/z/ = 1;": still no comment
+      {5, 1, '/'},   // "//z/ = 1;": a line comment begins
+      {4, 4, '"'},   // a literal hides the comment after it
+      {2, 0, 'w'},   // before the closer of a carried comment
+      {0, 0, '*'},   // before the opener: nothing changes past the line
+  };
+  Document& doc = MakeDoc("/x/a.c", text);
+  for (const Edit& e : edits) {
+    PutCaret(doc, e.line, e.column);
+    ASSERT_EQ(InsertChar(ctx, doc, e.typed, 1), 1);
+    const std::string typed = Spans(doc);
+    doc.DropFlags(kDocCommentsValid);
+    support.CommentSpansOf(doc);
+    EXPECT_EQ(typed, Spans(doc)) << e.line << "." << e.column << " " << e.typed;
+  }
+}
+
+TEST_F(LanguageSupportTest, AVeryLongTextIsNotReadAgainForTheStatusLineAfterEachKey) {
+  std::vector<std::string> text(LanguageSupport::kLongDocumentLines + 1, "  x = x + 1;");
+  text[0] = "int f(void) {";
+  text.back() = "}";
+  Document& doc = MakeDoc("/x/long.c", text);
+  EXPECT_EQ(support.FunctionAt(doc, doc.LineAt(5)), nullptr);  // never read yet: not now either
+  EXPECT_EQ(support.FunctionsOf(doc).entries.size(), 1u);      // a command that needs it reads it
+  EXPECT_EQ(support.FunctionAt(doc, doc.LineAt(5))->name, "f");
+  PutCaret(doc, 5, 2);
+  ASSERT_EQ(InsertChar(ctx, doc, 'y', 1), 1);
+  EXPECT_EQ(support.FunctionAt(doc, doc.LineAt(5)), nullptr);
+}
+
 TEST_F(LanguageSupportTest, FunctionListFollowsEdits) {
   Document& doc = MakeDoc("/x/a.c", {"int f(void)", "{", "}", "int g(void) { }"});
   FunctionList& list = support.FunctionsOf(doc);

@@ -59,6 +59,19 @@ TEST(DiagnosticFormat, AcceptsTheThreeFormatsAndRejectsTheRest) {
 
 int Chars(std::string_view s) { return static_cast<int>(s.size()); }
 
+TEST(DiagnosticFormat, ErrorsAndWarningsAreToldFromTheRest) {
+  const std::pair<const char*, Severity> cases[] = {
+      {"Error /src/m.c: 3  expected ';'", Severity::Error},
+      {"Warning /src/m.c: 9  unused variable 'x'", Severity::Warning},
+      {"app.rc(4) : error RC2104 : undefined keyword", Severity::Error},
+      {"app.rc(5) : warning RC4005 : redefinition", Severity::Warning},
+      {"m.obj: undefined reference to `_foo'", Severity::Error},
+      {"Make of app.exe done in 1.5 seconds", Severity::Plain},
+      {"int Error = 0;", Severity::Plain},
+  };
+  for (auto [line, severity] : cases) EXPECT_EQ(SeverityOf(line), severity) << line;
+}
+
 TEST(DiagnosticWrap, ShortLinesStayWhole) {
   EXPECT_EQ(WrapLine("short", 10, Chars), std::vector<std::string>{"short"});
   EXPECT_EQ(WrapLine(std::string(200, 'x'), 0, Chars).size(), 1u);  // no width: never wrapped

@@ -95,6 +95,8 @@ TEST_F(BuildResultsTest, TheReportedLineIsFoundAfterLinesWereInsertedAboveIt) {
   EXPECT_EQ(CaretText(*doc), "int c = ;");
   EXPECT_EQ(doc->Editing().caret.column, 0);
   EXPECT_EQ(doc->Editing().anchor.column, 9);  // the line is selected
+  host.RunPosted();
+  EXPECT_EQ(host.status, host.output[0]);  // the message, where the eye is
 
   // The reported line deleted: the jump lands where it stood.
   doc->Editing().caret = {doc->First(), 0};

@@ -87,6 +87,7 @@ struct FilesFixture : ::testing::Test {
       debugArgs = a;
     };
     hooks.currentDirectory = [this] { return cwd; };
+    hooks.startDirectory = dir.string();
     hooks.changeDirectory = [this](const std::string& d) {
       cwd = d;
       return true;
@@ -112,6 +113,17 @@ TEST_F(FilesFixture, WildcardsQuotedNamesAndMissingFiles) {
   EXPECT_FALSE(flags.saveSettingsOnExit);
   EXPECT_TRUE(flags.restoreOpenFiles);
   EXPECT_EQ(cwd, dir.string());
+}
+
+TEST_F(FilesFixture, RelativeNamesAreFoundWhereTheUserStartedNotInTheLastProject) {
+  std::string here = Make("main.c");
+  Make("project/main.c");
+  Make("project/only.c");
+  cwd = (dir / "project").string();
+  EXPECT_EQ(OpenCommandLineFiles(host, "main.c only.c", flags, hooks), 1);
+  EXPECT_EQ(opened, std::vector<std::string>{here});
+  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"[only.c]: incorrect file name"}));
+  EXPECT_EQ(cwd, (dir / "project").string());
 }
 
 TEST_F(FilesFixture, MoreThanThreeFilesShowTheFilesBar) {

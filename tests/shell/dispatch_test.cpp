@@ -127,7 +127,9 @@ TEST(KeyBindings, DefaultRowsCarryTheirBytes) {
     EXPECT_EQ(row->modifiers, c.modifiers) << c.command;
     EXPECT_EQ(row->withoutDocument, c.withoutDocument) << c.command;
   }
-  EXPECT_EQ(keys.Rows().size() + 1, 142u);  // the end row is implicit
+  EXPECT_EQ(keys.Rows().size() + 1, 149u);  // the end row is implicit
+  // Rows added after the table's own: the row numbers saved with changed keys stay the same.
+  EXPECT_EQ(keys.Rows()[140].command, 1196);
   EXPECT_EQ(keys.FindAltKey(vk::F(12))->command, 1175);
   EXPECT_EQ(keys.FindAltKey('Q'), nullptr);
 }
@@ -141,11 +143,16 @@ TEST(KeyBindings, AcceleratorsThenDebuggerThenTheKeyMap) {
   EXPECT_EQ(CommandForKey(keys, vk::F(11), keymod::Shift, true), 1310);
   EXPECT_EQ(CommandForKey(keys, vk::F(12), keymod::Shift, false), 0);
   EXPECT_EQ(CommandForKey(keys, vk::Back, keymod::Alt, false), 1110);
+  // The keys of other programs, where the table's own leave them free.
+  const std::pair<char, int> common[] = {{'Z', 1110}, {'Y', 1320}, {'A', 1321}, {'F', 1137},
+                                         {'O', 1102}, {'N', 1101}, {'S', 1103}, {'X', 1111}};
+  for (auto [letter, command] : common)
+    EXPECT_EQ(CommandForKey(keys, static_cast<std::uint8_t>(letter), keymod::Ctrl, false), command) << letter;
 }
 
 TEST(CommandTables, EveryPartCommandHasOneRow) {
   auto parts = CommandTable::Default();
-  EXPECT_EQ(parts.Rows().size(), 145u);
+  EXPECT_EQ(parts.Rows().size(), 148u);
   for (const auto& row : parts.Rows()) EXPECT_EQ(parts.Find(row.id), &row) << row.id;
   EXPECT_EQ(parts.Find(1104), nullptr);  // Save as is handled by the dispatch itself
   EXPECT_NE(CommandTable::DispatchOwn().Find(1104), nullptr);

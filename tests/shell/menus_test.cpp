@@ -58,11 +58,15 @@ TEST(MenuBarData, UtilitiesRecentFilesAndDocumentationAreReplacedNotPiledUp) {
   EXPECT_EQ(bar[kProjectMenu].items.back().text, "indent");
   EXPECT_EQ(FindMenuItem(bar, 1301), nullptr);
 
+  auto& file = bar[kFileMenu].items;
+  const std::size_t items = file.size();
   SetRecentFileItems(bar, {"/a.c", "/b.c"});
   SetRecentFileItems(bar, {"/c.c"});
-  auto& file = bar[kFileMenu].items;
-  EXPECT_EQ(file[file.size() - 2].text, "/c.c");
+  // In a group of their own: Quit stays where it was.
+  EXPECT_EQ(file.size(), items);
   EXPECT_EQ(file.back().id, 1106);
+  ASSERT_NE(FindMenuItem(bar, 1214), nullptr);
+  EXPECT_EQ(FindMenuItem(bar, 1214)->text, "/c.c");
   EXPECT_EQ(FindMenuItem(bar, 1215), nullptr);
 }
 

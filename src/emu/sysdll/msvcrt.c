@@ -70,6 +70,14 @@ EXPORT int raise(int sig) {
 }
 
 static void Swap(char* a, char* b, size_t size) {
+  if (((size | (size_t)a | (size_t)b) & 3) == 0) {
+    for (u32 *x = (u32*)a, *y = (u32*)b, n = size / 4; n--; ++x, ++y) {
+      u32 t = *x;
+      *x = *y;
+      *y = t;
+    }
+    return;
+  }
   while (size--) {
     char t = *a;
     *a++ = *b;
@@ -77,15 +85,41 @@ static void Swap(char* a, char* b, size_t size) {
   }
 }
 
-// Shell sort: no recursion, no memory of its own.
+// Quicksort on a median of three, recursing into the smaller side only (depth log n), with
+// insertion sort for short runs.
 EXPORT void qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*)) {
   char* a = (char*)base;
-  size_t gap = 1;
-  while (gap < count / 3) gap = 3 * gap + 1;
-  for (; gap > 0; gap /= 3)
-    for (size_t i = gap; i < count; ++i)
-      for (size_t j = i; j >= gap && compare(a + (j - gap) * size, a + j * size) > 0; j -= gap)
-        Swap(a + (j - gap) * size, a + j * size, size);
+  while (count > 12) {
+    char *mid = a + count / 2 * size, *last = a + (count - 1) * size;
+    if (compare(mid, a) < 0) Swap(mid, a, size);
+    if (compare(last, mid) < 0) {
+      Swap(last, mid, size);
+      if (compare(mid, a) < 0) Swap(mid, a, size);
+    }
+    Swap(a, mid, size);  // the pivot waits in front; the last item is no smaller
+    char *i = a, *j = a + count * size;
+    for (;;) {
+      do i += size;
+      while (compare(i, a) < 0);
+      do j -= size;
+      while (compare(j, a) > 0);
+      if (i >= j) break;
+      Swap(i, j, size);
+    }
+    Swap(a, j, size);
+    size_t left = (size_t)(j - a) / size, right = count - left - 1;
+    if (left < right) {
+      qsort(a, left, size, compare);
+      a = j + size;
+      count = right;
+    } else {
+      qsort(j + size, right, size, compare);
+      count = left;
+    }
+  }
+  for (size_t i = 1; i < count; ++i)
+    for (size_t j = i; j > 0 && compare(a + (j - 1) * size, a + j * size) > 0; --j)
+      Swap(a + (j - 1) * size, a + j * size, size);
 }
 
 EXPORT void* bsearch(const void* key, const void* base, size_t count, size_t size,
@@ -102,18 +136,24 @@ EXPORT void* bsearch(const void* key, const void* base, size_t count, size_t siz
   return 0;
 }
 
+// The string instructions are the processor's fastest copy and fill for all but small sizes.
 EXPORT void* memcpy(void* to, const void* from, size_t n) {
-  char* d = (char*)to;
-  const char* s = (const char*)from;
-  while (n--) *d++ = *s++;
+  if (n < 64) {
+    char* d = (char*)to;
+    const char* s = (const char*)from;
+    while (n--) *d++ = *s++;
+    return to;
+  }
+  void *d = to, *s = (void*)from;
+  __asm__ volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
   return to;
 }
 
 EXPORT void* memmove(void* to, const void* from, size_t n) {
   char* d = (char*)to;
   const char* s = (const char*)from;
-  if (d < s) {
-    while (n--) *d++ = *s++;
+  if (d < s || d >= s + n) {
+    memcpy(d, s, n);
   } else {
     while (n--) d[n] = s[n];
   }
@@ -121,8 +161,8 @@ EXPORT void* memmove(void* to, const void* from, size_t n) {
 }
 
 EXPORT void* memset(void* to, int c, size_t n) {
-  char* d = (char*)to;
-  while (n--) *d++ = (char)c;
+  void* d = to;
+  __asm__ volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(c) : "memory");
   return to;
 }
 
@@ -140,9 +180,15 @@ EXPORT void* memchr(const void* p, int c, size_t n) {
   return 0;
 }
 
+// Four bytes at a time once aligned: an aligned word never crosses into a page it may not read.
 EXPORT size_t strlen(const char* s) {
   const char* e = s;
-  while (*e) ++e;
+  for (; (size_t)e & 3; ++e)
+    if (!*e) return (size_t)(e - s);
+  const u32* w = (const u32*)e;
+  while (!((*w - 0x01010101u) & ~*w & 0x80808080u)) ++w;
+  for (e = (const char*)w; *e; ++e) {
+  }
   return (size_t)(e - s);
 }
 
@@ -192,8 +238,20 @@ EXPORT int strncmp(const char* a, const char* b, size_t n) {
 }
 
 EXPORT char* strchr(const char* s, int c) {
-  for (;; ++s) {
-    if (*s == (char)c) return (char*)s;
+  char ch = (char)c;
+  for (; (size_t)s & 3; ++s) {
+    if (*s == ch) return (char*)s;
+    if (!*s) return 0;
+  }
+  // Whole words while none holds the end or the character.
+  u32 pattern = (unsigned char)ch * 0x01010101u;
+  const u32* w = (const u32*)s;
+  for (;; ++w) {
+    u32 x = *w, y = x ^ pattern;
+    if (((x - 0x01010101u) & ~x & 0x80808080u) || ((y - 0x01010101u) & ~y & 0x80808080u)) break;
+  }
+  for (s = (const char*)w;; ++s) {
+    if (*s == ch) return (char*)s;
     if (!*s) return 0;
   }
 }
@@ -208,9 +266,10 @@ EXPORT char* strrchr(const char* s, int c) {
 
 EXPORT char* strstr(const char* s, const char* t) {
   size_t n = strlen(t);
-  for (; *s; ++s)
+  if (n == 0) return (char*)s;
+  for (; (s = strchr(s, *t)) != 0; ++s)
     if (strncmp(s, t, n) == 0) return (char*)s;
-  return n ? 0 : (char*)s;
+  return 0;
 }
 
 EXPORT int isdigit(int c) { return c >= '0' && c <= '9'; }
