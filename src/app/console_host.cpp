@@ -6,7 +6,8 @@
 
 namespace mirel {
 
-void ConsoleHost::ShowBox(std::string_view title, std::string_view text, BoxIcon) {
+void ConsoleHost::ShowBox(std::string_view title, std::string_view text, BoxIcon icon) {
+  if (icon == BoxIcon::Error) reportedError_ = true;
   std::cerr << title << ": " << text << "\n";
 }
 

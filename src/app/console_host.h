@@ -26,9 +26,12 @@ class ConsoleHost : public Host {
   void Post(std::function<void()> call) override { call(); }
   void StartTimer(int, int, std::function<void()>) override {}
   void StopTimer(int) override {}
+  // An error box was shown: the command failed, whatever it returns.
+  bool ReportedError() const { return reportedError_; }
 
  private:
   Policy policy_;
+  bool reportedError_ = false;
   std::string clipboard_;
 };
 

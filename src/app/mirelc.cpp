@@ -56,7 +56,12 @@ const McCommand kCommands[] = {
     {"project", "project list            the stored projects\n"
                 "  project show NAME       every value stored for a project\n"
                 "  project export NAME [FILE]  writes NAME.prj (default: in the current directory)\n"
-                "  project import FILE.prj  stores the project with its paths moved to the file's directory",
+                "  project import FILE.prj  stores the project with its paths moved to the file's directory\n"
+                "  project new NAME [--console|--windows|--dll|--lib] [--exe NAME] [--dir DIR] FILE...\n"
+                "                          a new project (console by default) in DIR (default: here),\n"
+                "                          built in DIR/vot, as the New project form makes it\n"
+                "  project add NAME FILE...  adds files to a project (its makefile is rewritten)\n"
+                "  project remove NAME FILE...  removes files from a project",
      ProjectCommand},
     {"makefile", "makefile NAME [--root DIR]  writes the makefile of a stored project",
      MakefileCommand},
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
       Usage(std::cout);
       return 0;
     }
+    if (command && a != "--yes" && a != "--no") o.words.push_back(a);
     if (a == "--yes") o.policy = ConsoleHost::Policy::AlwaysYes;
     else if (a == "--no") o.policy = ConsoleHost::Policy::AlwaysNo;
     else if (a.rfind("--", 0) == 0) o.flags.push_back(a);

@@ -17,7 +17,6 @@
 #include "project/project_store.h"
 #include "shell/allocator.h"
 #include "shell/catalogue.h"
-#include "shell/settings_compiler.h"
 
 namespace mirel {
 namespace {
@@ -37,12 +36,6 @@ class BuildConsoleHost : public ConsoleHost {
   std::vector<std::string> lines_;
 };
 
-std::string CompilerRoot(Host& host, Registry& registry, const McOptions& o) {
-  for (const auto& f : o.flags)
-    if (f.rfind("--root=", 0) == 0) return f.substr(7);
-  return CompilerRootFromRegistry(registry, host);
-}
-
 // As the IDE does at start-up: the compiler's bin directory goes in front of PATH, so that the
 // tools a makefile names without a path are found, unless PATH names the root already.
 void PutCompilerOnPath(const std::string& root) {
@@ -61,8 +54,9 @@ int BuildProject(const McOptions& o, bool rebuild) {
   BuildConsoleHost host(o.policy);
   FileRegistry registry;
   std::error_code ec;
-  Projects projects(registry, host, CompilerRoot(host, registry, o),
-                    std::filesystem::current_path(ec).string());
+  std::string root = McCompilerRoot(host, registry, o);
+  if (root.empty()) return 1;
+  Projects projects(registry, host, root, std::filesystem::current_path(ec).string());
   PutCompilerOnPath(projects.compilerRoot);
   const std::string& name = o.args[0];
   RebuildProjectList(projects);
@@ -86,7 +80,7 @@ int BuildProject(const McOptions& o, bool rebuild) {
   BuildOutcome outcome = RunBuildJob(host, CurrentBuildJob(build), build.runner, stop);
   FinishBuild(build, outcome);
   if (!outcome.ran) return 1;
-  return r.buildResult;
+  return r.buildResult == 0 && host.ReportedError() ? 1 : r.buildResult;
 }
 
 }  // namespace

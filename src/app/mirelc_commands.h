@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/console_host.h"
+#include "platform/registry.h"
 
 namespace mirel {
 
@@ -11,12 +12,17 @@ struct McOptions {
   ConsoleHost::Policy policy = ConsoleHost::Policy::AskTerminal;
   std::vector<std::string> args;   // after the subcommand, flags removed
   std::vector<std::string> flags;  // every "--name" or "--name=value" argument
+  std::vector<std::string> words;  // after the subcommand, in the order given, flags included
   bool Has(const char* flag) const {
     for (const auto& f : flags)
       if (f == flag) return true;
     return false;
   }
 };
+
+// The compiler root of "--root=DIR"; else the one the settings name; else, as the IDE's first
+// run, the root beside mirelc, then written to the settings. "" after reporting.
+std::string McCompilerRoot(Host& host, Registry& registry, const McOptions& o);
 
 struct McCommand {
   const char* name;

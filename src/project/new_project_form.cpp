@@ -41,13 +41,10 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-// The name field's rules, shown when it loses the focus and checked again on "Create".
-bool NameAcceptable(Projects& projects, Form& form) {
-  FormControl* field = form.Find(kName);
-  std::string name = field->value;
+// The name's rules, shown when the name field loses the focus and checked again on "Create".
+bool NameAcceptable(Projects& projects, const std::string& name) {
   if (projects.list.Contains(name)) {
     ErrorBox(projects.host, Format("A project with name \"%s\" is already defined", name.c_str()));
-    field->value.clear();
     return false;
   }
   if (name.find_first_of(" \t") != std::string::npos) {
@@ -59,6 +56,14 @@ bool NameAcceptable(Projects& projects, Form& form) {
     return false;
   }
   return true;
+}
+
+// The name field's rules: a name in use is cleared.
+bool NameFieldAcceptable(Projects& projects, Form& form) {
+  FormControl* field = form.Find(kName);
+  if (NameAcceptable(projects, field->value)) return true;
+  if (projects.list.Contains(field->value)) field->value.clear();
+  return false;
 }
 
 class NewProjectForm {
@@ -90,7 +95,7 @@ class NewProjectForm {
 
  private:
   void Changed(Form& f, int id) {
-    if (id == kName) NameAcceptable(p_, f);
+    if (id == kName) NameFieldAcceptable(p_, f);
     if (id == kPath) SetOutputFromPath(f);
   }
 
@@ -111,56 +116,13 @@ class NewProjectForm {
   }
 
   bool Create(Form& f) {
-    Host& host = p_.host;
-    std::string name = f.Value(kName);
-    if (name.empty()) {
-      ErrorBox(host, 4029);
-      return false;
-    }
-    if (!NameAcceptable(p_, f)) return false;
-    std::string path = WithoutTrailingSlash(f.Value(kPath));
-    if (path.empty()) {
-      ErrorBox(host, "You have to give a project path!");
-      return false;
-    }
-    path = AbsolutePath(path);
-    std::string output = f.Value(kOutput);
-    output = output.empty() ? JoinPath(path, "vot") : AbsolutePath(output);
-    if (IsDirectory(output) &&
-        !AskYesNo(host, Format("Directory %s exists. Use it anyway?", output.c_str())))
-      return false;
-    for (const std::string& dir : {path, output}) {
-      if (!MakeDirectory(dir)) {
-        ErrorBox(host, FormatText(50, dir.c_str()));
-        return false;
-      }
-    }
-    int type = 0;
+    NewProjectChoice choice{.name = f.Value(kName), .path = f.Value(kPath),
+                            .output = f.Value(kOutput), .type = 0, .useCms = f.Checked(kUseCms)};
     for (const auto& t : kTypes)
-      if (f.Checked(t.id)) type = t.bit;
-    if (type == 0) {
-      ErrorBox(host, "Please choose the type of the project");
-      return false;
-    }
-    if (f.Checked(kUseCms)) {
-      std::string cms = JoinPath(path, "CMS");
-      if (cms == p_.currentDir) {
-        ErrorBox(host, 233);
-        return false;
-      }
-      if (!MakeDirectory(cms)) {
-        ErrorBox(host, FormatText(50, cms.c_str()));
-        return false;
-      }
-      draft_.ProjectFlags |= kUsesCms;
-      draft_.cmsDirectory = cms;
-    }
-    p_.SetCurrentDir(path);
-    draft_.name = name;
-    draft_.ProjectPath = path;
-    draft_.CompilerFlags = type;
-    draft_.make = MakeSettings{.MakeDir = output};
-    return true;
+      if (f.Checked(t.id)) choice.type = t.bit;
+    if (SettleNewProject(p_, choice, draft_)) return true;
+    if (p_.list.Contains(choice.name)) f.Find(kName)->value.clear();
+    return false;
   }
 
   Projects& p_;
@@ -168,6 +130,55 @@ class NewProjectForm {
 };
 
 }  // namespace
+
+int SettleNewProject(Projects& projects, const NewProjectChoice& choice, ProjectRecord& draft) {
+  Host& host = projects.host;
+  if (choice.name.empty()) {
+    ErrorBox(host, 4029);
+    return 0;
+  }
+  if (!NameAcceptable(projects, choice.name)) return 0;
+  std::string path = WithoutTrailingSlash(choice.path);
+  if (path.empty()) {
+    ErrorBox(host, "You have to give a project path!");
+    return 0;
+  }
+  path = AbsolutePath(path);
+  std::string output =
+      choice.output.empty() ? JoinPath(path, "vot") : AbsolutePath(choice.output);
+  if (IsDirectory(output) &&
+      !AskYesNo(host, Format("Directory %s exists. Use it anyway?", output.c_str())))
+    return 0;
+  for (const std::string& dir : {path, output}) {
+    if (!MakeDirectory(dir)) {
+      ErrorBox(host, FormatText(50, dir.c_str()));
+      return 0;
+    }
+  }
+  if (choice.type == 0) {
+    ErrorBox(host, "Please choose the type of the project");
+    return 0;
+  }
+  if (choice.useCms) {
+    std::string cms = JoinPath(path, "CMS");
+    if (cms == projects.currentDir) {
+      ErrorBox(host, 233);
+      return 0;
+    }
+    if (!MakeDirectory(cms)) {
+      ErrorBox(host, FormatText(50, cms.c_str()));
+      return 0;
+    }
+    draft.ProjectFlags |= kUsesCms;
+    draft.cmsDirectory = cms;
+  }
+  projects.SetCurrentDir(path);
+  draft.name = choice.name;
+  draft.ProjectPath = path;
+  draft.CompilerFlags = choice.type;
+  draft.make = MakeSettings{.MakeDir = output};
+  return 1;
+}
 
 int RunNewProjectForm(Projects& projects, ProjectRecord& draft) {
   return NewProjectForm(projects, draft).Run();

@@ -105,6 +105,27 @@ int CreateProject(Projects& projects) {
   if (files.empty() && !AskYesNo(projects.host, 4591)) return 0;
 
   ProjectRecord& r = projects.current;
+  if (!StartNewProject(projects, draft, files)) return 0;
+  if (!RunConfigurationSheet(projects, r, false)) {
+    r = ProjectRecord{};
+    return 0;
+  }
+  StoreNewProject(projects);
+  if (projects.seams.updateTitle) projects.seams.updateTitle();
+  if ((r.ProjectFlags & kUsesCms) && projects.seams.putFilesUnderCms)
+    projects.seams.putFilesUnderCms();
+  OpenProjectDocuments(projects);
+  if (projects.generation == GenerationState::Idle && !(r.ProjectFlags & kEiffelProject) &&
+      GenerateMakefile(projects)) {
+    SaveProjectFiles(projects, kSaveFiles);
+    StatusText(projects.host, "Makefile generation successful");
+  }
+  return 1;
+}
+
+int StartNewProject(Projects& projects, const ProjectRecord& draft,
+                    const std::vector<std::string>& files) {
+  ProjectRecord& r = projects.current;
   r = ProjectRecord{};
   r.name = draft.name;
   r.ProjectPath = draft.ProjectPath;
@@ -116,28 +137,16 @@ int CreateProject(Projects& projects) {
   }
   r.CompilerFlags |= kDebugInfo;
   r.ProjectFlags = draft.ProjectFlags;
-  for (const auto& file : files) r.files.Add(file);
+  for (const auto& file : files) r.files.Append(file);
   r.cmsDirectory = JoinPath(r.ProjectPath, "CMS");
-  if (!RunConfigurationSheet(projects, r, false)) {
-    r = ProjectRecord{};
-    return 0;
-  }
+  return 1;
+}
 
+int StoreNewProject(Projects& projects) {
+  ProjectRecord& r = projects.current;
   projects.list.Add(r.name);
   projects.currentName = r.name;
-  // The project's key is written at once, so that the project is complete in the store.
-  SaveProjectSettings(projects);
-  SaveProjectFiles(projects, kSaveFiles);
-  if (projects.seams.updateTitle) projects.seams.updateTitle();
-  if ((r.ProjectFlags & kUsesCms) && projects.seams.putFilesUnderCms)
-    projects.seams.putFilesUnderCms();
-  OpenProjectDocuments(projects);
-  if (projects.generation == GenerationState::Idle && !(r.ProjectFlags & kEiffelProject) &&
-      GenerateMakefile(projects)) {
-    SaveProjectFiles(projects, kSaveFiles);
-    StatusText(projects.host, "Makefile generation successful");
-  }
-  return 1;
+  return SaveProjectSettings(projects) && SaveProjectFiles(projects, kSaveFiles) ? 1 : 0;
 }
 
 ProjectRecord* CreateDefaultProject(Projects& projects, const std::string& path) {

@@ -44,8 +44,11 @@ int OpenProject(Projects& projects, const std::string& name) {
   r.cmsDirectory = JoinPath(r.ProjectPath, "CMS");
   if (projects.seams.initCms) projects.seams.initCms();
   int ok = 1;
+  bool choosesMakeDir = !r.make || r.make->MakeDir.empty();
   if (!r.make) ok = EnsureProjectDefaults(projects, r);
   else if (r.make->MakeDir.empty()) ok = EnsureMakeDirectory(projects, r);
+  // The build folder is chosen once: unstored, every opening would take the next free one.
+  if (ok && choosesMakeDir) ok = SaveProjectSettings(projects);
   if (!r.CurrentFile.empty() && projects.seams.activateDocument)
     projects.seams.activateDocument(r.CurrentFile);
   return ok;

@@ -237,7 +237,7 @@ int LoadProjectFiles(Projects& projects) {
   for (int i = 1; i <= count; ++i) {
     std::string file;
     if (!counted.Read(filesCount, Format("File%d", i), file)) break;
-    r.files.Add(file);
+    r.files.Append(file);
     // The dependencies belong to the file stored under the same number.
     DependencyEntry entry{file, {}};
     std::string depsCount = Format("File%dDependencies", i);
@@ -245,7 +245,7 @@ int LoadProjectFiles(Projects& projects) {
     for (int k = 1; k <= deps; ++k) {
       std::string dep;
       if (!counted.Read(depsCount, Format("File%dDependencies%d", i, k), dep)) break;
-      entry.dependsOn.Add(dep);
+      entry.dependsOn.Append(dep);
     }
     if (!entry.dependsOn.empty()) r.dependencies.push_back(std::move(entry));
   }
@@ -255,7 +255,7 @@ int LoadProjectFiles(Projects& projects) {
   for (int i = 1; i <= users; ++i) {
     std::string user;
     if (!counted.Read(usersCount, Format("User%d", i), user)) break;
-    c.users.Add(user);
+    c.users.Append(user);
   }
   s.ReadStringById(kCmsDirectory, r.cmsDirectory);
   c.putOptions = s.ReadNumberById(kPutOptions, c.putOptions);

@@ -10,6 +10,12 @@ bool StringList::Add(std::string_view text) {
   return true;
 }
 
+bool StringList::Append(std::string_view text) {
+  if (Contains(text)) return false;
+  items_.emplace_back(text);
+  return true;
+}
+
 bool StringList::Contains(std::string_view text) const {
   return std::find(items_.begin(), items_.end(), text) != items_.end();
 }

@@ -1,6 +1,5 @@
 #pragma once
-// A list of texts where a new entry goes to the front and a text is never listed twice; a list
-// read back from numbered values is therefore in the reverse of the stored order.
+// A list of texts where a new entry goes to the front (or back) and a text is never listed twice.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,9 @@ class StringList {
  public:
   // Puts text at the front unless it is listed already (exact comparison); true when added.
   bool Add(std::string_view text);
+  // Puts text at the back unless it is listed already; true when added. Lists read back from
+  // numbered values keep the stored order this way.
+  bool Append(std::string_view text);
   bool Contains(std::string_view text) const;
   // Removes the entry; true when it was listed.
   bool Remove(std::string_view text);

@@ -54,15 +54,15 @@ TEST_F(ProjectCreateTest, CreatingAProjectRunsItsFormsAndWritesTheMakefile) {
   EXPECT_EQ(r.ProjectPath, path);
   EXPECT_EQ(projects->currentDir, path);
   EXPECT_EQ(r.CompilerFlags, kConsoleApplication | kDebugInfo);
-  EXPECT_EQ(r.files.items(), (std::vector<std::string>{"main.c", "app.rc"}));
+  EXPECT_EQ(r.files.items(), (std::vector<std::string>{"app.rc", "main.c"}));
   EXPECT_EQ(opened, std::vector<std::string>{path + "/main.c"});
   EXPECT_TRUE(projects->list.Contains("newp"));
   EXPECT_TRUE(ShowedStatus(host, "Makefile generation successful"));
-  EXPECT_NE(Read(path + "/vot/Makefile").find("\tmain.obj \\\n\tapp.res\n"), std::string::npos);
+  EXPECT_NE(Read(path + "/vot/Makefile").find("\tapp.res \\\n\tmain.obj\n"), std::string::npos);
   RegKey key = registry->OpenKey(kCurrentUser, "Software\\vot\\Mirel\\newp", RegAccess::Read);
   std::string text;
   EXPECT_TRUE(registry->ReadValue(key, "File1", text));
-  EXPECT_EQ(text, "main.c");
+  EXPECT_EQ(text, "app.rc");
   registry->CloseKey(key);
 }
 

@@ -58,8 +58,8 @@ TEST_F(ProjectStoreTest, AProjectSavedAndReadBack) {
   r.name = "demo";
   ASSERT_EQ(LoadProjectSettings(*projects), 1);
   ASSERT_EQ(LoadProjectFiles(*projects), 1);
-  // The file list comes back reversed; each file keeps its own dependencies.
-  EXPECT_EQ(r.files.items(), (std::vector<std::string>{"C.c", "B.c", "A.c"}));
+  // The file list comes back in the stored order; each file keeps its own dependencies.
+  EXPECT_EQ(r.files.items(), (std::vector<std::string>{"A.c", "B.c", "C.c"}));
   EXPECT_EQ(FindDependencies(r, "C.c")->dependsOn.items(), std::vector<std::string>{"c.h"});
   EXPECT_EQ(FindDependencies(r, "A.c")->dependsOn.items(), std::vector<std::string>{"a.h"});
   EXPECT_EQ(FindDependencies(r, "B.c"), nullptr);
@@ -70,11 +70,11 @@ TEST_F(ProjectStoreTest, AProjectSavedAndReadBack) {
   saved.debug.startDir = src + "/vot";
   EXPECT_EQ(r, saved);
 
-  // Saving again numbers the files in the order read.
+  // Saving again keeps that order.
   ASSERT_EQ(SaveProjectFiles(*projects, kSaveFiles), 1);
-  EXPECT_EQ(StoredValue(*registry, "demo", "File1"), "C.c");
-  EXPECT_EQ(StoredValue(*registry, "demo", "File1Dependencies1"), "c.h");
-  EXPECT_EQ(StoredValue(*registry, "demo", "File3"), "A.c");
+  EXPECT_EQ(StoredValue(*registry, "demo", "File1"), "A.c");
+  EXPECT_EQ(StoredValue(*registry, "demo", "File3Dependencies1"), "c.h");
+  EXPECT_EQ(StoredValue(*registry, "demo", "File3"), "C.c");
 }
 
 TEST_F(ProjectStoreTest, ACountBeyondItsEntriesIsReportedNotFollowed) {
