@@ -263,8 +263,9 @@ TEST_F(CodeView, ProceduresWithLocalsAtTheirFrameOffsets) {
     if (lines[0].rows[i].first == CodeOffset("_work")) second_row = lines[0].rows[i + 1].first;
   EXPECT_EQ(work.U32(16), second_row - CodeOffset("_work"));
   // The end field holds the offset of the procedure's end record.
-  for (const CvRecord& r : CodeViewView::Symbols(Symbols(1)))
+  for (const CvRecord& r : CodeViewView::Symbols(Symbols(1))) {
     if (r.offset == work.U32(4)) EXPECT_EQ(r.kind, 0x0006);
+  }
 
   // Each local's EBP offset is where the code stores its initial value.
   std::string code = Disassemble(Program().image, "_work");
