@@ -264,7 +264,9 @@ TEST_F(CodeView, ProceduresWithLocalsAtTheirFrameOffsets) {
   EXPECT_EQ(work.U32(16), second_row - CodeOffset("_work"));
   // The end field holds the offset of the procedure's end record.
   for (const CvRecord& r : CodeViewView::Symbols(Symbols(1))) {
-    if (r.offset == work.U32(4)) EXPECT_EQ(r.kind, 0x0006);
+    if (r.offset == work.U32(4)) {
+      EXPECT_EQ(r.kind, 0x0006);
+    }
   }
 
   // Each local's EBP offset is where the code stores its initial value.
