@@ -36,8 +36,8 @@ void LoadDamaged(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& 
 }
 
 TEST(DamagedImage, EveryCutAndCorruptionIsReadSafely) {
-  const std::vector<uint8_t> exe = testing::BuildImage(testing::SampleSpec());
-  const std::vector<uint8_t> dll = testing::BuildImage(testing::SampleDllSpec());
+  const std::vector<uint8_t> exe = testing::BuildImage(testing::SampleLayout());
+  const std::vector<uint8_t> dll = testing::BuildImage(testing::SampleDllLayout());
   for (size_t size = 0; size < exe.size(); size += 13)
     LoadDamaged({exe.begin(), exe.begin() + size}, {dll.begin(), dll.begin() + size % dll.size()});
   std::mt19937 random(5101);

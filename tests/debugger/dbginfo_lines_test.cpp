@@ -10,7 +10,7 @@ namespace {
 class DebugInfoLines : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = testing::WriteTempFile("lines.exe", testing::BuildImage(testing::SampleSpec()));
+    path_ = testing::WriteTempFile("lines.exe", testing::BuildImage(testing::SampleLayout()));
     ASSERT_TRUE(info_.LoadImage(path_, 0x400000));
   }
   std::string path_;

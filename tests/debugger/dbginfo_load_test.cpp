@@ -11,20 +11,20 @@ namespace {
 
 using testing::BuildImage;
 using testing::Bytes;
-using testing::ImageSpec;
-using testing::SampleSpec;
+using testing::ImageLayout;
+using testing::SampleLayout;
 using testing::WriteTempFile;
 
 constexpr uint32_t kBase = 0x400000;
 
-bool Load(DebugInfo& info, const ImageSpec& spec, bool attaching = false) {
-  return info.LoadImage(WriteTempFile("sample.exe", BuildImage(spec)), kBase, attaching);
+bool Load(DebugInfo& info, const ImageLayout& layout, bool attaching = false) {
+  return info.LoadImage(WriteTempFile("sample.exe", BuildImage(layout)), kBase, attaching);
 }
 
 TEST(DebugInfoLoad, ReadsHeadersModulesFunctionsAndLocals) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, SampleSpec()));
+  ASSERT_TRUE(Load(info, SampleLayout()));
   EXPECT_TRUE(host.Messages().empty());
   const ImageInfo& image = info.Image();
   EXPECT_EQ(image.codeBase, 0x401000u);
@@ -72,14 +72,14 @@ TEST(DebugInfoLoad, ReadsHeadersModulesFunctionsAndLocals) {
 TEST(DebugInfoLoad, DebugDirectoryInDebugSectionOrRdataGivesTheSameTables) {
   ScriptedHost host;
   DebugInfo inRdata(host), inDebug(host);
-  ImageSpec spec = SampleSpec();
-  ASSERT_TRUE(Load(inRdata, spec));
-  spec.debugSection = true;
-  ASSERT_TRUE(Load(inDebug, spec));
+  ImageLayout layout = SampleLayout();
+  ASSERT_TRUE(Load(inRdata, layout));
+  layout.debugSection = true;
+  ASSERT_TRUE(Load(inDebug, layout));
   // A directory that names the area twice describes the modules once.
   DebugInfo twice(host);
-  spec.codeViewEntries = 2;
-  ASSERT_TRUE(Load(twice, spec));
+  layout.codeViewEntries = 2;
+  ASSERT_TRUE(Load(twice, layout));
   EXPECT_EQ(twice.DebugDirectory().size(), 2u);
   for (DebugInfo* info : {&inRdata, &inDebug, &twice}) {
     EXPECT_TRUE(info->Image().codeView);
@@ -94,7 +94,7 @@ TEST(DebugInfoLoad, DebugDirectoryInDebugSectionOrRdataGivesTheSameTables) {
 TEST(DebugInfoLoad, HeadersOnlyLeaveCodeViewAndImportsAlone) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(info.LoadImageHeaders(WriteTempFile("headers.exe", BuildImage(SampleSpec())), kBase));
+  ASSERT_TRUE(info.LoadImageHeaders(WriteTempFile("headers.exe", BuildImage(SampleLayout())), kBase));
   EXPECT_EQ(info.Image().codeBase, 0x401000u);
   EXPECT_FALSE(info.Image().codeView);
   EXPECT_TRUE(info.Modules().empty());
@@ -109,9 +109,9 @@ TEST(DebugInfoLoad, RefusesFilesItCannotUse) {
     bool attaching;
     const char* message;
   };
-  ImageSpec noSymbols = SampleSpec();
+  ImageLayout noSymbols = SampleLayout();
   noSymbols.noSymbolTable = true;  // a CodeView directory alone is not enough
-  std::vector<uint8_t> lost = BuildImage(SampleSpec());
+  std::vector<uint8_t> lost = BuildImage(SampleLayout());
   lost.resize(0x100);  // the PE header is there, the rest is cut off
   const Case cases[] = {
       {"not an executable", {'#', '!', '/', 'b'}, false, "Unrecognized file format"},
@@ -142,7 +142,7 @@ TEST(DebugInfoLoad, RefusesFilesItCannotUse) {
 TEST(DebugInfoLoad, SymbolsStaticsAndConstantsByName) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, SampleSpec()));
+  ASSERT_TRUE(Load(info, SampleLayout()));
   // Two modules with a static of one name: each finds its own while it is current.
   info.SetCurrentModule(1);
   ASSERT_NE(info.SymbolByName("count"), nullptr);
@@ -175,7 +175,7 @@ TEST(DebugInfoLoad, SymbolsStaticsAndConstantsByName) {
 TEST(DebugInfoLoad, TypesByIndexTagAndSize) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, SampleSpec()));
+  ASSERT_TRUE(Load(info, SampleLayout()));
   EXPECT_EQ(info.TypeByTag("point"), 1u);
   EXPECT_EQ(info.TypeByTag("table"), 3u);
   EXPECT_EQ(info.TypeByTag("number"), 5u);
@@ -201,7 +201,7 @@ TEST(DebugInfoLoad, TypesByIndexTagAndSize) {
 TEST(DebugInfoLoad, EntryFunctionAndItsModule) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, SampleSpec()));
+  ASSERT_TRUE(Load(info, SampleLayout()));
   auto entry = info.FindEntryFunction();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->address, 0x401000u);
@@ -212,9 +212,9 @@ TEST(DebugInfoLoad, EntryFunctionAndItsModule) {
 TEST(DebugInfoLoad, EntryFunctionMissing) {
   ScriptedHost host;
   DebugInfo info(host);
-  ImageSpec spec = SampleSpec();
-  spec.codeView = Bytes();
-  ASSERT_TRUE(Load(info, spec));
+  ImageLayout layout = SampleLayout();
+  layout.codeView = Bytes();
+  ASSERT_TRUE(Load(info, layout));
   EXPECT_FALSE(info.FindEntryFunction());
   EXPECT_EQ(host.Messages(),
             std::vector<std::string>{"Impossible to find the entry point. No debug information"});
@@ -224,27 +224,27 @@ TEST(DebugInfoLoad, EntryFunctionMissing) {
 
 TEST(DebugInfoLoad, EntryThroughMainProgramOrOutsideEveryModule) {
   // A program entered through _MAIN__ at code offset 0x100; module 1 covers 0x100-0x110.
-  auto spec = [](uint32_t entryRva) {
+  auto layout = [](uint32_t entryRva) {
     testing::SymbolStream symbols = testing::SymbolStream::Aligned();
     symbols.Procedure(0x0205, "_MAIN__", 0x100, 0x10, 0, 0).End();
     testing::CodeView cv;
     cv.Add(0x125, 1, symbols.Finish())
         .Add(0x127, 1, testing::SourceModule({{"/src/m.f", {{0x110, 0x120, {{0x110, 1}}}}}}));
-    ImageSpec s = SampleSpec();
+    ImageLayout s = SampleLayout();
     s.codeView = cv.Finish();
     s.entryRva = entryRva;
     return s;
   };
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, spec(0x1110)));
+  ASSERT_TRUE(Load(info, layout(0x1110)));
   auto entry = info.FindEntryFunction();
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->address, 0x401100u);
   EXPECT_EQ(entry->programKind, kMainProgram);
   EXPECT_EQ(info.Scope().module, 1);  // through the entry point's address
 
-  ASSERT_TRUE(Load(info, spec(0x1000)));
+  ASSERT_TRUE(Load(info, layout(0x1000)));
   EXPECT_FALSE(info.FindEntryFunction());
   EXPECT_EQ(host.Messages(),
             std::vector<std::string>{"Impossible to find the entry point (_mainCRTStartup)"});
@@ -253,8 +253,8 @@ TEST(DebugInfoLoad, EntryThroughMainProgramOrOutsideEveryModule) {
 TEST(DebugInfoLoad, ImportsAndTheirStubs) {
   ScriptedHost host;
   DebugInfo info(host);
-  ImageSpec spec = SampleSpec();
-  ASSERT_TRUE(Load(info, spec));
+  ImageLayout layout = SampleLayout();
+  ASSERT_TRUE(Load(info, layout));
   ASSERT_EQ(info.Imports().size(), 2u);
   EXPECT_EQ(info.Imports()[0].function, "GetLastError");
   EXPECT_EQ(info.Imports()[0].dll, "KERNEL32.dll");
@@ -263,7 +263,7 @@ TEST(DebugInfoLoad, ImportsAndTheirStubs) {
   EXPECT_EQ(info.Imports()[1].slot, 0x404038u);
 
   // The debuggee's memory: the stub's bytes as in the file, the slot bound to 0x7B001234.
-  std::vector<uint8_t> text = spec.text.b;
+  std::vector<uint8_t> text = layout.text.b;
   auto memory = [&](uint32_t address, void* buffer, size_t size) {
     if (address == 0x404034 && size == 4) {
       uint32_t target = 0x7B001234;
@@ -282,7 +282,7 @@ TEST(DebugInfoLoad, ImportsAndTheirStubs) {
   EXPECT_TRUE(host.Messages().empty());
 
   // A string table that claims more than the file resolves nothing.
-  std::vector<uint8_t> bytes = BuildImage(spec);
+  std::vector<uint8_t> bytes = BuildImage(layout);
   const uint32_t symbols = bytes[0x80 + 12] | bytes[0x80 + 13] << 8 | bytes[0x80 + 14] << 16;
   const uint32_t count = bytes[0x80 + 16];
   const uint32_t strings = symbols + 18 * count;
@@ -297,8 +297,8 @@ TEST(DebugInfoLoad, ImportsAndTheirStubs) {
 TEST(DebugInfoLoad, DllModulesFollowTheExecutables) {
   ScriptedHost host;
   DebugInfo info(host);
-  ASSERT_TRUE(Load(info, SampleSpec()));
-  const std::string dll = WriteTempFile("some.dll", BuildImage(testing::SampleDllSpec()));
+  ASSERT_TRUE(Load(info, SampleLayout()));
+  const std::string dll = WriteTempFile("some.dll", BuildImage(testing::SampleDllLayout()));
   EXPECT_EQ(info.LoadDll(dll, 0x10000000), 1);
   ASSERT_EQ(info.Modules().size(), 4u);
   const ModuleRecord& m = info.Modules()[3];
@@ -322,7 +322,7 @@ TEST(DebugInfoLoad, DllModulesFollowTheExecutables) {
   EXPECT_EQ(info.SymbolByName("_main"), nullptr);
 
   // A DLL without debug information adds nothing and says nothing.
-  ImageSpec bare = testing::SampleDllSpec();
+  ImageLayout bare = testing::SampleDllLayout();
   bare.noSymbolTable = true;
   EXPECT_EQ(info.LoadDll(WriteTempFile("bare.dll", BuildImage(bare)), 0x20000000), 0);
   EXPECT_EQ(info.Modules().size(), 4u);
@@ -335,9 +335,9 @@ TEST(DebugInfoLoad, ModuleIndexOutsideTheTable) {
   testing::CodeView cv;
   cv.Add(0x127, 2, testing::SourceModule({{"/src/a.c", {{0, 0x10, {{0, 1}}}}}}))
       .Add(0x127, 0, testing::SourceModule({{"/src/b.c", {{0x10, 0x20, {{0x10, 1}}}}}}));
-  ImageSpec spec = SampleSpec();
-  spec.codeView = cv.Finish();
-  ASSERT_TRUE(Load(info, spec));
+  ImageLayout layout = SampleLayout();
+  layout.codeView = cv.Finish();
+  ASSERT_TRUE(Load(info, layout));
   EXPECT_EQ(host.Messages(), std::vector<std::string>{"Incorrect module index 0"});
   ASSERT_EQ(info.Modules().size(), 3u);
   EXPECT_EQ(info.Modules()[2].sourceFiles[0].name, "/src/a.c");
@@ -350,13 +350,13 @@ TEST(DebugInfoLoad, LongUnknownRecordEndsTheWalkKeepingWhatCameBefore) {
   longRecord.b.resize(600);
   Bytes shortRecord;
   shortRecord.b.resize(400);
-  ImageSpec spec = SampleSpec();
-  spec.codeView = testing::SampleCodeView(
+  ImageLayout layout = SampleLayout();
+  layout.codeView = testing::SampleCodeView(
       {{0x0777, shortRecord},  // skipped
        {0x0201, Bytes().U32(0x10).U16(2).U16(0x74).Counted("before")},
        {0x0777, longRecord},
        {0x0201, Bytes().U32(0x14).U16(2).U16(0x74).Counted("after")}});
-  ASSERT_TRUE(Load(info, spec));
+  ASSERT_TRUE(Load(info, layout));
   EXPECT_NE(info.StaticByName("before"), nullptr);
   EXPECT_EQ(info.StaticByName("after"), nullptr);
   EXPECT_NE(info.StaticByName("count"), nullptr);

@@ -85,8 +85,8 @@ Bytes SymbolStream::Finish() const {
   return out;
 }
 
-Bytes SourceModule(const std::vector<SourceFileSpec>& files) {
-  std::vector<const LineRangeSpec*> all;
+Bytes SourceModule(const std::vector<SourceFileLayout>& files) {
+  std::vector<const LineRangeLayout*> all;
   for (const auto& f : files)
     for (const auto& r : f.ranges) all.push_back(&r);
   size_t header = 4 + 4 * files.size() + 10 * all.size();
@@ -184,7 +184,7 @@ struct Section {
 uint32_t Align(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
 
 // The import directory laid out at rva.
-Bytes Imports(const std::vector<ImportSpec>& imports, uint32_t rva) {
+Bytes Imports(const std::vector<ImportLayout>& imports, uint32_t rva) {
   size_t at = (imports.size() + 1) * 20;
   struct Place {
     uint32_t lookup, iat, dll;
@@ -225,23 +225,23 @@ Bytes Imports(const std::vector<ImportSpec>& imports, uint32_t rva) {
 
 }  // namespace
 
-std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
-  std::vector<Section> sections = {{".text", 0x1000, spec.text},
+std::vector<uint8_t> BuildImage(const ImageLayout& layout) {
+  std::vector<Section> sections = {{".text", 0x1000, layout.text},
                                    {".data", 0x2000, Bytes().U32(0).U32(0).U32(0).U32(0)},
                                    {".rdata", 0x3000, Bytes().U32(0).U32(0).U32(0).U32(0)},
-                                   {".idata", 0x4000, Imports(spec.imports, 0x4000)}};
-  if (spec.debugSection) sections.push_back({".debug", 0x5000, Bytes()});
+                                   {".idata", 0x4000, Imports(layout.imports, 0x4000)}};
+  if (layout.debugSection) sections.push_back({".debug", 0x5000, Bytes()});
   for (auto& s : sections) s.data.Align4();
   Section& debug = sections.back().name == ".debug" ? sections.back() : sections[2];
   const uint32_t directoryAt = static_cast<uint32_t>(debug.data.size());
-  const uint32_t codeViewEntries = spec.codeView.size() ? spec.codeViewEntries : 0;
-  const uint32_t entries = codeViewEntries + (spec.miscName.empty() ? 0 : 1);
+  const uint32_t codeViewEntries = layout.codeView.size() ? layout.codeViewEntries : 0;
+  const uint32_t entries = codeViewEntries + (layout.miscName.empty() ? 0 : 1);
   debug.data.b.resize(directoryAt + 28 * entries);
   const uint32_t miscAt = static_cast<uint32_t>(debug.data.size());
-  if (!spec.miscName.empty())
-    debug.data.U32(1).U32(0).U32(0).Chars(spec.miscName).U8(0).Align4();
+  if (!layout.miscName.empty())
+    debug.data.U32(1).U32(0).U32(0).Chars(layout.miscName).U8(0).Align4();
   const uint32_t codeViewAt = static_cast<uint32_t>(debug.data.size());
-  debug.data.Append(spec.codeView);
+  debug.data.Append(layout.codeView);
   // Raw data after the headers, in section order.
   uint32_t raw = kHeaders;
   for (auto& s : sections) {
@@ -252,11 +252,11 @@ std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
   for (; entry < codeViewEntries; ++entry) {
     const uint32_t at = directoryAt + 28 * entry;
     debug.data.Put32(at + 12, 2);
-    debug.data.Put32(at + 16, static_cast<uint32_t>(spec.codeView.size()));
+    debug.data.Put32(at + 16, static_cast<uint32_t>(layout.codeView.size()));
     debug.data.Put32(at + 20, debug.rva + codeViewAt);
     debug.data.Put32(at + 24, debug.raw + codeViewAt);
   }
-  if (!spec.miscName.empty()) {
+  if (!layout.miscName.empty()) {
     const uint32_t at = directoryAt + 28 * entry;
     debug.data.Put32(at + 12, 4);
     debug.data.Put32(at + 16, codeViewAt - miscAt);
@@ -280,20 +280,20 @@ std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
   put16(pe + 20, 224);
   put16(pe + 22, 0x0102);
   put16(pe + 24, 0x10B);
-  file.Put32(pe + 28, Align(static_cast<uint32_t>(spec.text.size()), kFileAlign));
+  file.Put32(pe + 28, Align(static_cast<uint32_t>(layout.text.size()), kFileAlign));
   file.Put32(pe + 32, 0x200);
   file.Put32(pe + 36, 0x100);
-  file.Put32(pe + 40, spec.entryRva);
+  file.Put32(pe + 40, layout.entryRva);
   file.Put32(pe + 44, 0x1000);
   file.Put32(pe + 48, 0x2000);
-  file.Put32(pe + 52, spec.imageBase);
+  file.Put32(pe + 52, layout.imageBase);
   file.Put32(pe + 56, 0x1000);
   file.Put32(pe + 60, kFileAlign);
   file.Put32(pe + 80, 0x6000);
   file.Put32(pe + 84, kHeaders);
-  put16(pe + 92, spec.subsystem);
+  put16(pe + 92, layout.subsystem);
   file.Put32(pe + 116, 16);
-  if (!spec.imports.empty()) {
+  if (!layout.imports.empty()) {
     file.Put32(pe + 128, 0x4000);
     file.Put32(pe + 132, static_cast<uint32_t>(sections[3].data.size()));
   }
@@ -314,12 +314,12 @@ std::vector<uint8_t> BuildImage(const ImageSpec& spec) {
     file.Append(s.data);
   }
   file.b.resize(raw);
-  if (!spec.noSymbolTable) {
+  if (!layout.noSymbolTable) {
     file.Put32(pe + 12, static_cast<uint32_t>(file.size()));
     uint32_t records = 0;
     Bytes strings;
     strings.U32(0);
-    for (const auto& s : spec.symbols) {
+    for (const auto& s : layout.symbols) {
       if (s.name.size() > 8) {
         file.U32(0).U32(static_cast<uint32_t>(strings.size()));
         strings.Chars(s.name).U8(0);

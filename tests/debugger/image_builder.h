@@ -50,17 +50,17 @@ class SymbolStream {
   size_t openProcedure_ = 0;
 };
 
-struct LineRangeSpec {
+struct LineRangeLayout {
   uint32_t start = 0;
   uint32_t end = 0;
   std::vector<std::pair<uint32_t, uint16_t>> entries;  // code offset, line
 };
-struct SourceFileSpec {
+struct SourceFileLayout {
   std::string name;
-  std::vector<LineRangeSpec> ranges;
+  std::vector<LineRangeLayout> ranges;
 };
 // A source-module subsection; the module's ranges are its files' ranges.
-Bytes SourceModule(const std::vector<SourceFileSpec>& files);
+Bytes SourceModule(const std::vector<SourceFileLayout>& files);
 // A module subsection with one segment descriptor.
 Bytes ModuleSubsection(const std::string& name, uint32_t offset, uint32_t size);
 
@@ -89,7 +89,7 @@ class CodeView {
   std::vector<Entry> entries_;
 };
 
-struct CoffSymbolSpec {
+struct CoffSymbolLayout {
   std::string name;
   uint32_t value = 0;
   int16_t section = 1;
@@ -97,7 +97,7 @@ struct CoffSymbolSpec {
   uint8_t auxiliary = 0;
 };
 
-struct ImportSpec {
+struct ImportLayout {
   std::string dll;
   std::vector<std::string> functions;
 };
@@ -105,19 +105,19 @@ struct ImportSpec {
 // The image: .text at RVA 0x1000, .data at 0x2000, .rdata at 0x3000, .idata at 0x4000 and,
 // when asked, .debug at 0x5000. The debug directory (one CodeView entry, and a misc entry with
 // a name when one is given) lies in .debug or in .rdata.
-struct ImageSpec {
+struct ImageLayout {
   uint32_t imageBase = 0x400000;
   Bytes text;          // code, 0x1000 bytes at most
   Bytes codeView;      // empty: no CodeView entry
   int codeViewEntries = 1;  // directory entries naming it
   bool debugSection = false;
   std::string miscName;
-  std::vector<CoffSymbolSpec> symbols;
+  std::vector<CoffSymbolLayout> symbols;
   bool noSymbolTable = false;
-  std::vector<ImportSpec> imports;
+  std::vector<ImportLayout> imports;
   uint16_t subsystem = 3;
   uint32_t entryRva = 0x1000;
 };
-std::vector<uint8_t> BuildImage(const ImageSpec& spec);
+std::vector<uint8_t> BuildImage(const ImageLayout& layout);
 
 }  // namespace mirel::debugger::testing

@@ -50,14 +50,14 @@ Bytes SampleCodeView(const std::vector<std::pair<uint16_t, Bytes>>& extra) {
   return cv.Finish();
 }
 
-ImageSpec SampleSpec() {
-  ImageSpec spec;
-  spec.text.b.resize(0x60, 0x90);
+ImageLayout SampleLayout() {
+  ImageLayout layout;
+  layout.text.b.resize(0x60, 0x90);
   // The import stub: jmp [GetLastError's slot], the first slot of the address table.
-  spec.text.U8(0xFF).U8(0x25).U32(0x400000 + 0x4000 + 20 * 2 + 4 * 3);
-  spec.text.b.resize(0x80, 0xCC);
-  spec.codeView = SampleCodeView();
-  spec.symbols = {{".text", 0x1000, 1, 3, 1},
+  layout.text.U8(0xFF).U8(0x25).U32(0x400000 + 0x4000 + 20 * 2 + 4 * 3);
+  layout.text.b.resize(0x80, 0xCC);
+  layout.codeView = SampleCodeView();
+  layout.symbols = {{".text", 0x1000, 1, 3, 1},
                   {"_main", 0x1000},
                   {"_helper", 0x1030, 1, 3},
                   {"_twice", 0x1040},
@@ -65,11 +65,11 @@ ImageSpec SampleSpec() {
                   {"__imp__GetLastError@0", 0x4034, 4},
                   {"_a_rather_long_name", 0x1070},
                   {"_total", 0x1008, 2}};
-  spec.imports = {{"KERNEL32.dll", {"GetLastError", "ExitProcess"}}};
-  return spec;
+  layout.imports = {{"KERNEL32.dll", {"GetLastError", "ExitProcess"}}};
+  return layout;
 }
 
-ImageSpec SampleDllSpec() {
+ImageLayout SampleDllLayout() {
   SymbolStream symbols = SymbolStream::Aligned();
   symbols.Procedure(0x0205, "_dllfunc", 0x0, 0x10, 3, 0xE).End();
   SymbolStream globals = SymbolStream::Global();
@@ -79,13 +79,13 @@ ImageSpec SampleDllSpec() {
       .Add(0x125, 1, symbols.Finish())
       .Add(0x127, 1, SourceModule({{"/src/dll.c", {{0x0, 0x10, {{0x0, 5}}}}}}))
       .Add(0x129, 0, globals.Finish());
-  ImageSpec spec;
-  spec.imageBase = 0x10000000;
-  spec.text.b.resize(0x10, 0x90);
-  spec.codeView = cv.Finish();
-  spec.miscName = "mydll.dll";
-  spec.symbols = {{"_dllfunc", 0x1000}};
-  return spec;
+  ImageLayout layout;
+  layout.imageBase = 0x10000000;
+  layout.text.b.resize(0x10, 0x90);
+  layout.codeView = cv.Finish();
+  layout.miscName = "mydll.dll";
+  layout.symbols = {{"_dllfunc", 0x1000}};
+  return layout;
 }
 
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {

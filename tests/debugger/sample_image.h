@@ -18,11 +18,11 @@
 
 namespace mirel::debugger::testing {
 
-ImageSpec SampleSpec();
+ImageLayout SampleLayout();
 // The CodeView area of the sample; extra symbols (aligned-symbol records) go into module 1.
 Bytes SampleCodeView(const std::vector<std::pair<uint16_t, Bytes>>& extraModuleOneRecords = {});
 // A DLL at 0x10000000 whose one module defines _dllfunc and the global shared_only.
-ImageSpec SampleDllSpec();
+ImageLayout SampleDllLayout();
 
 // Writes bytes to a fresh file under the test's temporary directory and returns its path.
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);

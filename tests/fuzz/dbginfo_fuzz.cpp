@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace mirel::debugger;
-  static const std::vector<uint8_t> sample = testing::BuildImage(testing::SampleSpec());
+  static const std::vector<uint8_t> sample = testing::BuildImage(testing::SampleLayout());
   std::vector<uint8_t> image = sample;
   size_t i = 0;
   for (; i + 3 <= size; i += 3) image[(data[i] << 8 | data[i + 1]) % image.size()] = data[i + 2];
