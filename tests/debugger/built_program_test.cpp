@@ -13,6 +13,7 @@
 #include "debugger/dbginfo.h"
 #include "platform/process.h"
 #include "platform/scripted_host.h"
+#include "../source_lines.h"
 
 namespace mirel::debugger {
 namespace {
@@ -67,14 +68,6 @@ const char kUtil[] =
 const char kDll[] =
     "int dll_only = 11;\n"
     "__declspec(dllexport) int Twice(int x) { return 2 * x + dll_only; }\n";
-
-int LineOf(const std::string& source, const std::string& text) {
-  std::istringstream lines(source);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number)
-    if (line.find(text) != std::string::npos) return number;
-  return 0;
-}
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

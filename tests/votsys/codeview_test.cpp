@@ -9,6 +9,7 @@
 #include "codeview_view.h"
 #include "tool_fixture.h"
 #include "votsys/codeview/string_constants.h"
+#include "../source_lines.h"
 
 namespace mirel::votsys {
 namespace {
@@ -78,15 +79,6 @@ const char kShapes[] =
     "  struct hidden h = {5};\n"
     "  return s * side + counter + (int)ll + uc + sc;\n"
     "}\n";
-
-// The 1-based line of the source that holds text.
-int LineOf(const std::string& source, const std::string& text) {
-  std::istringstream lines(source);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number)
-    if (line.find(text) != std::string::npos) return number;
-  return 0;
-}
 
 // "-0x8" or "0x8", as objdump writes a displacement.
 std::string Displacement(std::int32_t value) {
